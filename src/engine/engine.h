@@ -1,0 +1,167 @@
+// NIMBARIS property engine: thermodynamic properties of moist air treated as a
+// real-gas mixture of dry air and water vapour (Hyland and Wexler, 1983).
+//
+// Engine units at every routine boundary: temperatures in °C (each routine
+// forms T = t + 273.15 K itself), pressures in Pa, humidity ratio in kg water
+// per kg dry air, specific volume in m³/kg dry air, enthalpy in kJ/kg dry air,
+// entropy in kJ/(kg dry air·K), relative humidity as a fraction, composition as
+// mole fractions. The results table PROPS holds its pressures in kPa; AIRSTA
+// converts them.
+//
+// Calling protocol: for a temperature, call VIRCOE first, then ENHANC and
+// MSTAIR for the same temperature. Every solver leaves PHYCON and VIRDAT at
+// some other temperature. The engine writes nothing to the console: solver
+// warnings go to the warning sink below.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace nimbaris {
+
+// ---------------------------------------------------------------- engine blocks
+
+// Engine constants, rewritten (with the same values) by every VIRCOE call.
+struct PhyCon {
+    double DSCALE;  // derivative scale factor of the virial temperature derivatives
+    double AMASS;   // g/mol, molar mass of dry air
+    double WMASS;   // g/mol, molar mass of water
+    double EPSMW;   // WMASS / AMASS
+    double RGAS;    // cm³·Pa/(mol·K), universal gas constant
+};
+
+// Virial coefficients at the temperature of the most recent VIRCOE call.
+struct VirDat {
+    double BAA;   // cm³/mol     second virial coefficient of dry air
+    double BWW;   // cm³/mol     second virial coefficient of water vapour
+    double BAW;   // cm³/mol     air-water second cross coefficient
+    double BWWP;  // 1/Pa        water-vapour B' of the pressure series
+    double CAA;   // cm⁶/mol²    third virial coefficient of dry air
+    double CWW;   // cm⁶/mol²    third virial coefficient of water vapour
+    double CAAW;  // cm⁶/mol²    air-air-water third cross coefficient
+    double CAWW;  // cm⁶/mol²    air-water-water third cross coefficient
+    double CWWP;  // 1/Pa²       water-vapour C' of the pressure series
+};
+
+extern PhyCon PHYCON;
+extern VirDat VIRDAT;
+
+// ---------------------------------------------------------------- warning sink
+
+// A solver that gives up (or falls back to an estimate) reports it here with
+// the fixed message text, the routine's name and the last value it reached.
+struct SolverWarning {
+    std::string_view routine;  // for example "WETTP"
+    std::string_view message;  // for example "*** WETTP FAILED TO CONVERGE. ***"
+    double last_value;         // the value the routine returns
+};
+
+using WarningSink = std::function<void(const SolverWarning&)>;
+
+// Installs the sink (an empty function drops warnings) and returns the old one.
+WarningSink set_warning_sink(WarningSink sink);
+
+// Sends one warning to the installed sink. For the engine's own use.
+void warn(std::string_view routine, std::string_view message, double last_value);
+
+// ---------------------------------------------------------------- formulations
+
+// Saturated liquid water and saturated vapour over water at T (K).
+void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, double& hg,
+            double& sf, double& sg);
+// Saturated ice and saturated vapour over ice at T (K).
+void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, double& hg,
+            double& si, double& sg);
+// Saturated water substance at t (°C); phase 2 = liquid, anything else = ice.
+void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg, double& sc,
+            double& sg, int phase);
+
+// Capped saturation pressure, engine constants and virial coefficients at t.
+void VIRCOE(double t, double p, double& ps);
+// flag = t is at or above the saturation temperature for p.
+void TCHECK(double t, double p, bool& flag);
+
+// Composition of saturated moist air at t and p (enhancement factor).
+void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& xws, double& ws);
+
+// Volume, enthalpy and entropy of moist air of composition xa, xw at t and p.
+void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, double& v,
+            double& ha, double& has, double& h, double& sa, double& sas, double& s);
+
+// Adiabatic-saturation balance enthalpy at a trial wet bulb tstar.
+void HWHSWS(double tstar, double w, double p, double& h, double& ps);
+
+// ---------------------------------------------------------------- solvers
+
+void DEWPTT(double P, double W, double& TDP);
+void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB);
+void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,
+            double& xw);
+void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, double& H,
+            double& xw);
+void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, double& H,
+            double& S);
+void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, double& V,
+            double& S);
+void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, double& W,
+            double& H, double& S, double& V);
+
+// ---------------------------------------------------------------- input pairs
+
+void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, double& Psat,
+            double& W, double& PHI, double& VOL, double& ENTH, double& ENTR);
+void TDBPHI(double TDB, double P, double PHI, double& TWB, double& TDP, double& PSATWB,
+            double& Psat, double& W, double& VOL, double& ENTH, double& ENTR);
+void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double& PSATWB,
+            double& Psat, double& PHI, double& W, double& VOL, double& ENTR);
+void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PSATWB,
+            double& Psat, double& PHI, double& VOL, double& ENTH, double& ENTR);
+void TDBVOL(double TDB, double P, double VOL, double& TWB, double& TDP, double& PSATWB,
+            double& Psat, double& PHI, double& W, double& ENTH, double& ENTR);
+void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TDP,
+            double& PSATWB, double& Psat, double& PHI, double& ENTH, double& ENTR);
+void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PSATWB,
+            double& Psat, double& PHI, double& VOL, double& ENTH, double& ENTR);
+void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& TDP,
+            double& PSATWB, double& Psat, double& PHI, double& VOL, double& ENTR);
+
+// ---------------------------------------------------------------- results table
+
+// Columns of a property row, numbered 1 to 12 as in the results table.
+enum PropsColumn : int {
+    COL_TDB = 1,
+    COL_TWB = 2,
+    COL_TDP = 3,
+    COL_P = 4,       // kPa
+    COL_PSATWB = 5,  // kPa
+    COL_HMR = 6,
+    COL_PSAT = 7,    // kPa
+    COL_PHI = 8,
+    COL_VOL = 9,
+    COL_ENTH = 10,
+    COL_ENTR = 11,
+    COL_SPARE = 12,
+};
+
+constexpr int PROPS_ROWS = 11;
+constexpr int PROPS_COLUMNS = 12;
+
+// The results table: 11 rows by 12 columns, stored column by column, in table
+// units (the engine's units, except pressures in kPa). Rows and columns are
+// numbered from 1.
+struct PropsTable {
+    double cell[PROPS_COLUMNS][PROPS_ROWS];
+
+    double& operator()(int row, int column) { return cell[column - 1][row - 1]; }
+    double operator()(int row, int column) const { return cell[column - 1][row - 1]; }
+};
+
+extern PropsTable PROPS;
+
+// Completes row ROW of PROPS from its pressure and the two inputs of OPTION.
+void AIRSTA(int ROW, int OPTION);
+
+// Mean atmospheric pressure P (kPa) at elevation Z (m).
+void POFELEV(double& P, double Z);
+
+}  // namespace nimbaris

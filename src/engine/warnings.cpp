@@ -1,0 +1,29 @@
+// Solver warnings: the engine never writes to the console. A solver that gives
+// up or falls back to an estimate hands its fixed message to the installed
+// sink; the program shows it on the screen, tests collect it.
+#include <utility>
+
+#include "engine/engine.h"
+
+namespace nimbaris {
+
+namespace {
+WarningSink& installed_sink()
+{
+    static WarningSink sink;
+    return sink;
+}
+}  // namespace
+
+WarningSink set_warning_sink(WarningSink sink)
+{
+    return std::exchange(installed_sink(), std::move(sink));
+}
+
+void warn(std::string_view routine, std::string_view message, double last_value)
+{
+    if (const WarningSink& sink = installed_sink())
+        sink(SolverWarning{routine, message, last_value});
+}
+
+}  // namespace nimbaris

@@ -1,0 +1,51 @@
+// Fixed-point output fields in the Fw.d form of the screens and the log.
+#include "platform/fields.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace nimbaris::platform {
+
+std::string fixed(double value, int width, int decimals)
+{
+    const std::string stars(width > 0 ? static_cast<std::size_t>(width) : 0, '*');
+    if (width <= 0 || decimals < 0 || !std::isfinite(value))
+        return stars;
+
+    // Correctly rounded digits of the magnitude, for example "0.125"; with no
+    // decimals the point still follows the digits ("500.").
+    char buf[400];
+    int n = std::snprintf(buf, sizeof buf, "%#.*f", decimals, std::fabs(value));
+    if (n <= 0 || n >= static_cast<int>(sizeof buf))
+        return stars;
+    std::string digits(buf, static_cast<std::size_t>(n));
+
+    // A value that rounds to zero is shown without a minus sign.
+    bool negative = std::signbit(value) && digits.find_first_not_of("0.") != std::string::npos;
+    std::size_t room = static_cast<std::size_t>(width) - (negative ? 1 : 0);
+
+    // The "0" before the decimal point is dropped when the field is too narrow.
+    if (digits.size() > room && digits.size() >= 2 && digits[0] == '0' && digits[1] == '.')
+        digits.erase(0, 1);
+    if (digits.size() > room)
+        return stars;
+
+    if (negative)
+        digits.insert(0, 1, '-');
+    return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+}
+
+std::string fit(std::string_view text, std::size_t width)
+{
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string right(std::string_view text, std::size_t width)
+{
+    std::string_view t = text.substr(0, width);
+    return std::string(width - t.size(), ' ') + std::string(t);
+}
+
+}  // namespace nimbaris::platform

@@ -1,0 +1,20 @@
+// Fixed-point output fields (Fw.d): right-aligned in w characters with d
+// decimals, a "0" before the decimal point only when the field has room for it,
+// a minus sign when negative, and the whole field filled with asterisks when the
+// value does not fit or is not finite.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nimbaris::platform {
+
+std::string fixed(double value, int width, int decimals);
+
+// A text cut or padded with blanks on the right to exactly width characters.
+std::string fit(std::string_view text, std::size_t width);
+
+// A text right-aligned in a field of width characters (cut on the right when longer).
+std::string right(std::string_view text, std::size_t width);
+
+}  // namespace nimbaris::platform
