@@ -46,6 +46,17 @@ struct VirDat {
 extern PhyCon PHYCON;
 extern VirDat VIRDAT;
 
+// Diagnostics for the benchmarks: how often each formulation routine has been
+// entered since start-up (or since a caller last reset the record). Each
+// counter is incremented on entry, before any early return.
+struct FormulationCalls {
+    long VIRCOE = 0;
+    long ENHANC = 0;
+    long MSTAIR = 0;
+};
+
+extern FormulationCalls FORMULATION_CALLS;
+
 // ---------------------------------------------------------------- warning sink
 
 // A solver that gives up (or falls back to an estimate) reports it here with
@@ -81,14 +92,22 @@ void VIRCOE(double t, double p, double& ps);
 // flag = t is at or above the saturation temperature for p.
 void TCHECK(double t, double p, bool& flag);
 
-// Composition of saturated moist air at t and p (enhancement factor).
+// Composition of saturated moist air at t and p (enhancement factor). When
+// ps == p (t at or above saturation) it returns at once and writes NO output,
+// tcopy included: callers initialise their variables or test with TCHECK.
+// Warns "*** ENHANC FAILED TO CONVERGE. ***" (last ws) after 100 passes.
 void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& xws, double& ws);
 
 // Volume, enthalpy and entropy of moist air of composition xa, xw at t and p.
+// Warns "*** MSTAIR FAILED TO CONVERGE. ***" (last v or va) when a volume
+// iteration reaches 100 passes.
 void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, double& v,
             double& ha, double& has, double& h, double& sa, double& sas, double& s);
 
-// Adiabatic-saturation balance enthalpy at a trial wet bulb tstar.
+// Adiabatic-saturation balance enthalpy at a trial wet bulb tstar. At or above
+// the saturation temperature of p it warns
+// "*** WET BULB IN HWHSWS IS AT OR ABOVE SATURATION. ***" (value tstar) and
+// returns h = 0 with the uncapped ps: callers keep tstar below it.
 void HWHSWS(double tstar, double w, double p, double& h, double& ps);
 
 // ---------------------------------------------------------------- solvers

@@ -2,8 +2,12 @@
 //
 // A file channel writes each record whole (its first character included) and
 // ends it with a line end. A printer channel writes records under the console's
-// carriage-control convention. Every record is flushed as it is written, so a
+// carriage-control convention, and ends the last line when it is closed so
+// that the printer puts it out. Every record is flushed as it is written, so a
 // program that is stopped keeps every completed row.
+//
+// Names are taken as the program stores them: trailing blanks (the padding of
+// a fixed-width text) are not part of the name.
 #pragma once
 
 #include <cstdio>
@@ -12,10 +16,12 @@
 
 namespace nimbaris::platform {
 
+// True when a file (anything but a directory) of that name exists.
 bool file_exists(const std::string& path);
 
 // Maps a printer port name ("LPT1", "LPT2") to the device it opens. By default
-// LPT1 is /dev/lp0 and LPT2 is /dev/lp1; tests point them elsewhere.
+// LPT1 is /dev/lp0 and LPT2 is /dev/lp1; tests point them elsewhere. Any other
+// port name has no device.
 void set_printer_device(std::string_view port, std::string device);
 std::string printer_device(std::string_view port);
 
@@ -24,12 +30,13 @@ public:
     Channel() = default;
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
-    ~Channel() { close(); }
+    virtual ~Channel() { Channel::close(); }
 
     bool is_open() const { return stream_ != nullptr; }
-    void close();
+    // Closing a channel that is not open does nothing.
+    virtual void close();
 
-    // Writes one record; false when the write failed.
+    // Writes one record; false when the write failed or the channel is closed.
     virtual bool write_record(std::string_view rec) = 0;
 
 protected:
@@ -41,20 +48,28 @@ protected:
 
 class FileChannel final : public Channel {
 public:
-    // Opens path for writing from its start (an existing file is replaced).
-    bool open(const std::string& path) { return open_path(path); }
+    // Opens path for writing from its start (an existing file is replaced);
+    // an open channel is closed first. False when it cannot be opened.
+    bool open(const std::string& path);
     bool write_record(std::string_view rec) override;
 };
 
 class PrinterChannel final : public Channel {
 public:
-    // Opens the device of a port name; false when it cannot be opened.
+    ~PrinterChannel() override { close(); }
+
+    // Opens the device of a port name; false when it cannot be opened. Already
+    // open on that port: nothing changes. Open on the other port: that one is
+    // closed first.
     bool open(std::string_view port);
+    // The port name while open, else empty.
     const std::string& port() const { return port_; }
+    void close() override;
     bool write_record(std::string_view rec) override;
 
 private:
     std::string port_;
+    bool at_line_start_ = true;
 };
 
 }  // namespace nimbaris::platform

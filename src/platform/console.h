@@ -3,13 +3,25 @@
 // Output is written as records: the first character of a record is a
 // carriage-control character and is not shown; a blank means "start a new line
 // before the rest". Nothing is written after a record, so a prompt record
-// " ===> " leaves the cursor right after the arrow.
+// " ===> " leaves the cursor right after the arrow. The first record after the
+// screen was cleared (and the first of the run) starts on the top line: the
+// cursor is already at the start of an empty line, so its advance is not
+// written again.
 //
 // Input is read line by line, one value per read: leading blanks, tabs and
 // empty lines are skipped; an unquoted value ends at a blank, comma, slash, tab
 // or the end of the line; a value may be quoted with apostrophes or quotation
-// marks. The rest of the line after the value is discarded. When the input
-// ends, every read throws EndOfInput, which the program turns into Quit.
+// marks (a doubled quote inside stands for one; an unclosed quote runs to the
+// end of the line). The rest of the line after the value is discarded: the next
+// read starts on a new line. When the input ends, every read throws EndOfInput,
+// which the program turns into Quit.
+//
+// Robustness: a line is kept up to 4096 bytes after its leading blanks, the
+// rest is read and dropped. Control characters (NUL included) and bytes that
+// do not form UTF-8 are replaced by "?", so a stored text never carries a
+// terminal control or broken UTF-8 back to the screen. Widths count bytes, and
+// a cut never splits a UTF-8 character (the field is padded with blanks
+// instead).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +35,17 @@ namespace nimbaris::platform {
 
 // Thrown by a keyboard read when the input has ended.
 struct EndOfInput {};
+
+// The terminal sequence that homes the cursor and empties the screen.
+inline constexpr std::string_view CLEAR_SEQUENCE = "\x1b[H\x1b[2J";
+
+// Translates one record under the carriage-control convention into the bytes
+// to write: " " (and any character not listed) a new line before the rest,
+// "0" two new lines, "+" back to the start of the current line, "1" a new page
+// (form feed). An empty record advances one line. When at_line_start is true
+// the cursor already stands at the start of an empty line and one advance is
+// not written; on return it is false.
+std::string carriage_control(std::string_view rec, bool& at_line_start);
 
 class Console {
 public:
@@ -40,10 +63,13 @@ public:
     char read_choice();
 
     // A text value (file spec, answer), cut or padded with blanks to width.
+    // A null value gives all blanks.
     std::string read_text(std::size_t width);
 
     // A free-format number: sign, digits, decimal point, exponent with E or D
-    // in either case. Empty when the value cannot be read as a finite number.
+    // in either case. Empty when the value cannot be read as a finite number
+    // (a null value, "1.2.3", "12abc", "nan", "inf", "1e999"); a value too
+    // small to represent reads as zero.
     std::optional<double> read_number();
 
     // One whole line, which may be empty (PAUSE2).
@@ -52,11 +78,22 @@ public:
     std::ostream& out() { return out_; }
 
 private:
+    struct Value {
+        std::string text;
+        bool null = false;
+    };
+
+    std::optional<std::string> raw_line(bool skip_leading_blanks);
     std::string next_value_line();
+    Value next_value();
 
     std::istream& in_;
     std::ostream& out_;
+    bool at_line_start_ = true;
 };
+
+// Reads a value's text as a free-format number (the rules of read_number).
+std::optional<double> parse_number(std::string_view text);
 
 // Clears the screen (CLS) and waits for Enter (PAUSE2); used by every screen.
 void CLS(Console& con);

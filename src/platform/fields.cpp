@@ -48,4 +48,13 @@ std::string right(std::string_view text, std::size_t width)
     return std::string(width - t.size(), ' ') + std::string(t);
 }
 
+std::string repeat(std::string_view piece, std::size_t count)
+{
+    std::string s;
+    s.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        s.append(piece);
+    return s;
+}
+
 }  // namespace nimbaris::platform

@@ -17,4 +17,7 @@ std::string fit(std::string_view text, std::size_t width);
 // A text right-aligned in a field of width characters (cut on the right when longer).
 std::string right(std::string_view text, std::size_t width);
 
+// A piece (for example the box character "─") written count times.
+std::string repeat(std::string_view piece, std::size_t count);
+
 }  // namespace nimbaris::platform

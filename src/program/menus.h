@@ -36,6 +36,11 @@ Menu titles_menu(platform::Console& con);
 Menu units_menu(platform::Console& con);
 Menu custom_units_menu(platform::Console& con);
 
+// The open-file and close-file actions of the output menu and of the single
+// point calculation menu (keys "O" and "X"); each returns to its caller.
+void open_file_action(platform::Console& con);
+void close_file_action(platform::Console& con);
+
 // Draws the standard menu frame: rule, title after `indent` blanks (the
 // carriage-control blank included), rule, entries, rule, prompt.
 void menu_frame(platform::Console& con, int indent, std::string_view title,

@@ -1,13 +1,33 @@
 // The results table: header, rows, scrolling and emptying the workspace.
+//
+// PROPS holds the rows in table units; rows 1 to NROW - 1 are completed
+// calculations (at most ten are shown), row NROW is the working row whose
+// pressure the next calculation uses. The header and every new row are also
+// copied to the output file or the printer while one is connected.
 #pragma once
 
+#include <string>
+
 #include "platform/console.h"
+#include "screens/unit_conversions.h"
 
 namespace nimbaris {
 
+// Writes the header to the screen, and first to the output file or printer
+// when it is owed there (HDRPND) and titles are on.
 void HEADER(platform::Console& con);
+// Writes the ten table lines to the screen, then the newest row to the output
+// file or printer when NEWROW is set. The caller clears NEWROW afterwards.
 void OUTPUT(platform::Console& con);
+// Moves the shown columns of rows 2 to 11 up by one row.
 void SHIFT();
+// Empties the workspace and keeps the working pressure in row 1.
 void CLEAR();
+
+// The 80-character unit line of the header, from the current labels.
+std::string unit_line();
+// One table line (80 characters, the first a blank) of a row in display units;
+// `grains` selects the wider humidity-ratio field.
+std::string table_row(const DisplayRow& row, bool grains);
 
 }  // namespace nimbaris

@@ -28,6 +28,19 @@ TEST(FixedField, WritesFortranStyleFields)
         {-0.0001, 6, 2, "  0.00"},   // rounds to zero: no minus sign
         {101.325, 8, 3, " 101.325"},
         {2.5, 3, 0, " 2."},          // ties round to even, as the bits are exact
+        {-3.456, 6, 3, "-3.456"},    // exactly the width, sign included
+        {-1.0, 5, 3, "*****"},       // the sign is what does not fit
+        {-0.5, 4, 3, "****"},        // no room for the sign even without the zero
+        {0.0, 5, 3, "0.000"},
+        {0.0, 4, 3, ".000"},
+        {9.9996, 6, 3, "10.000"},    // rounding carries into a new digit ...
+        {9.9996, 5, 3, "*****"},     // ... that no longer fits
+        {0.9996, 5, 3, "1.000"},     // carries past the dropped zero
+        {-148.0, 7, 2, "-148.00"},   // status limits of the I.P. #1 units
+        {5000.0 * 0.2952998051, 7, 2, "1476.50"},
+        {101.325 * 0.001, 8, 3, "   0.101"},
+        {1.0e300, 9, 2, "*********"},
+        {0.0095, 5, 4, ".0095"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fixed(c.value, c.width, c.decimals), c.shown)

@@ -1,0 +1,174 @@
+// Enhancement factor of saturated moist air and the composition it gives:
+// the vapour content of air saturated over liquid water or ice at a total
+// pressure, by the enhancement-factor equation of Hyland and Wexler (1983)
+// (real-gas virial terms, condensed-phase compressibility, Henry's law for
+// air dissolved in the condensed phase), solved by fixed-point iteration.
+//
+// Validity: 173.15 K to 473.15 K, up to 5 MPa. The Henry's-law correlation of
+// the liquid needs T below about 618 K (its first square root).
+#include <array>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/polynomial.h"
+
+namespace nimbaris {
+
+namespace {
+
+using detail::power_series;
+
+// Liquid molar volume: numerator a·T + b over a quintic in T. The constant of
+// the quintic is -2403.360201 here; the liquid specific volume of the
+// saturated-water properties uses -2403.36021.
+constexpr double LIQUID_V_NUM_T = 0.01619785;
+constexpr double LIQUID_V_NUM_0 = -3.424442728;
+constexpr std::array<double, 6> LIQUID_V_DEN = {
+    -2403.360201, -1.40758895, 0.1068287657, -0.0002914492351, 3.73497936e-07, -2.1203787e-10};
+
+// Ice molar volume per WMASS, powers T⁰ ... T² (cm³/g).
+constexpr std::array<double, 3> ICE_V = {1.070003, -2.49936e-05, 3.71611e-07};
+
+// Isothermal compressibility of the liquid (times 1e11, 1/Pa), numerator
+// powers t⁰ ... t⁵ of the Celsius temperature over 1 + d·t; one form up to
+// and including 100 °C, another above.
+constexpr std::array<double, 6> KAPPA_LOW = {
+    50.88496, 0.6163813, 0.001459187, 2.008438e-05, -5.847727e-08, 4.10411e-10};
+constexpr double KAPPA_LOW_DEN = 0.01967348;
+constexpr std::array<double, 6> KAPPA_HIGH = {
+    50.884917, 0.62590623, 0.0013848668, 2.1603427e-05, -7.2087667e-08, 4.6545054e-10};
+constexpr double KAPPA_HIGH_DEN = 0.019859983;
+
+// Henry's-law constant of air in ice, 1/Pa.
+constexpr double ICE_HENRY = 2.12862e-10;
+
+// The condensed phase is ice below 273.15 K here, while VIRCOE takes the ice
+// saturation pressure below 273.16 K: at 0 °C the composition uses the
+// liquid's volume and solubility with the ice saturation pressure.
+constexpr double ICE_POINT = 273.15;
+
+constexpr double F_TOLERANCE = 1e-07;
+
+// Safeguard of our own: the equation converges in two to four passes under
+// atmospheric conditions and in at most nine anywhere in -100 to 200 °C up to
+// 5 MPa. Reaching this many passes means the iteration is not converging;
+// ENHANC then warns and keeps the composition of the last pass.
+constexpr int ENHANC_PASS_LIMIT = 100;
+
+}  // namespace
+
+// Composition of saturated moist air at t and p through the enhancement
+// factor f: xws = f·ps/p. Needs VIRCOE(t, p, ps) just before. When ps == p
+// (the cap of VIRCOE: t at or above saturation) it returns at once and writes
+// no output at all, tcopy included.
+//   t      °C     in   temperature
+//   tcopy  °C     out  copy of t, written only when the composition is
+//   p      Pa     in   total pressure
+//   ps     Pa     in   saturation pressure from VIRCOE for the same t and p
+//   xas    -      out  mole fraction of dry air in saturated air
+//   xws    -      out  mole fraction of water vapour in saturated air
+//   ws     kg/kg  out  saturation humidity ratio
+// Warns "*** ENHANC FAILED TO CONVERGE. ***" with the last ws when the
+// iteration reaches its pass limit or leaves the finite numbers.
+void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& xws, double& ws)
+{
+    ++FORMULATION_CALLS.ENHANC;
+    if (ps == p)
+        return;
+
+    const double T = t + 273.15;
+    tcopy = t;
+
+    const double WMASS = PHYCON.WMASS;
+    const double RT = PHYCON.RGAS * T;
+    const double RT2 = RT * RT;
+
+    double vc = 0.0;     // cm³/mol, molar volume of the condensed phase
+    double kappa = 0.0;  // 1/Pa, its isothermal compressibility
+    double kH = 0.0;     // 1/Pa, Henry's-law constant of air in it
+    if (T < ICE_POINT) {
+        vc = power_series(ICE_V, T) * WMASS;
+        kappa = (8.875 + 0.0165 * T) * 1e-11;
+        kH = ICE_HENRY;
+    } else {
+        vc = 1000.0 * WMASS * (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0)
+             / power_series(LIQUID_V_DEN, T);
+        // The compressibility switches on the Celsius temperature: exactly
+        // 100 °C still takes the first form.
+        if (t <= 100.0)
+            kappa = 1e-11 * power_series(KAPPA_LOW, t) / (1.0 + KAPPA_LOW_DEN * t);
+        else
+            kappa = 1e-11 * power_series(KAPPA_HIGH, t) / (1.0 + KAPPA_HIGH_DEN * t);
+
+        // Solubility of nitrogen (0.78) and oxygen (0.22) in water;
+        // 4.897159647404505 = 1/0.2042 and 841.3259296651523 = 1/0.0011886.
+        const double tau = 1000.0 / T;
+        const double a = 4.897159647404505 * (-0.03741 - 0.019 * tau)
+                         + 4.897159647404505
+                               * std::sqrt(-0.4070004919 + 0.34896997999999996 * tau
+                                           - 0.060163879999999996 * tau * tau);
+        const double b = 841.3259296651523 * (-0.1076 - 0.0512 * tau)
+                         - std::sqrt(0.00920056 + 0.01302626084 * tau
+                                     + 0.0022719916000000003 * tau * tau)
+                               / (-0.0011886);
+        kH = 1.0 / ((0.22 * std::pow(10.0, b) + 0.78 * std::pow(10.0, a)) * 10000.0 * 101325.0);
+    }
+
+    const double Baa = VIRDAT.BAA;
+    const double Bww = VIRDAT.BWW;
+    const double Baw = VIRDAT.BAW;
+    const double Caaa = VIRDAT.CAA;
+    const double Cwww = VIRDAT.CWW;
+    const double Caaw = VIRDAT.CAAW;
+    const double Caww = VIRDAT.CAWW;
+    const double p2 = p * p;
+    const double ps2 = ps * ps;
+
+    // The condensed-phase (Poynting) term does not depend on x.
+    const double poynting = ((1.0 + kappa * ps) * (p - ps) - kappa * (p2 - ps2) / 2.0) * vc / RT;
+
+    double f_old = 1.0;
+    double f = 1.0;
+    double x = (p - ps) / p;
+    int passes = 0;
+    bool converged = false;
+    while (passes < ENHANC_PASS_LIMIT) {
+        ++passes;
+        const double x2 = x * x;
+        const double x3 = x2 * x;
+        const double x4 = x3 * x;
+        const double u = 1.0 - x;  // mole fraction of vapour in the iteration
+        const double lnf = poynting
+                           + std::log(1.0 - kH * x * p)
+                           + x2 * p * Baa / RT
+                           - 2.0 * x2 * p * Baw / RT
+                           - (p - ps - x2 * p) * Bww / RT
+                           + x3 * p2 * Caaa / RT2
+                           + 3.0 * x2 * (1.0 - 2.0 * x) * p2 * Caaw / (2.0 * RT2)
+                           - 3.0 * x2 * u * p2 * Caww / RT2
+                           - ((1.0 + 2.0 * x) * (u * u) * p2 - ps2) * Cwww / (2.0 * RT2)
+                           - x2 * (1.0 - 3.0 * x) * u * p2 * Baa * Bww / RT2
+                           - 2.0 * x3 * (2.0 - 3.0 * x) * p2 * Baa * Baw / RT2
+                           + 6.0 * x2 * (u * u) * p2 * Bww * Baw / RT2
+                           - 3.0 * x4 * p2 * (Baa * Baa) / (2.0 * RT2)
+                           - 2.0 * x2 * u * (1.0 - 3.0 * x) * p2 * (Baw * Baw) / RT2
+                           - (ps2 - (1.0 + 3.0 * x) * (u * u * u) * p2) * (Bww * Bww) / (2.0 * RT2);
+        f = std::exp(lnf);
+        x = (p - f * ps) / p;
+        // Written as "not above" so that a NaN ends the loop too.
+        if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
+            converged = true;
+            break;
+        }
+        f_old = f;
+    }
+
+    xas = x;
+    xws = 1.0 - xas;
+    ws = (WMASS / PHYCON.AMASS) * f * ps / (p - f * ps);
+
+    if (!converged || !std::isfinite(ws) || !std::isfinite(xas))
+        warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
+}
+
+}  // namespace nimbaris

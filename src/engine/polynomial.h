@@ -1,0 +1,38 @@
+// Term-by-term evaluation of the correlations of the property formulations.
+// The sums run in the order the published equations write them (lowest power
+// first), with each power formed by repeated multiplication, so that a result
+// can be held against a hand evaluation of the equation to the last bits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace nimbaris::detail {
+
+// c[0] + c[1]·x + c[2]·x² + ... + c[N-1]·x^(N-1)
+template <std::size_t N>
+constexpr double power_series(const std::array<double, N>& c, double x)
+{
+    double sum = c[0];
+    double xn = 1.0;
+    for (std::size_t i = 1; i < N; ++i) {
+        xn *= x;
+        sum += c[i] * xn;
+    }
+    return sum;
+}
+
+// c[0] + c[1]/x + c[2]/x² + ... + c[N-1]/x^(N-1), each term divided by the power
+template <std::size_t N>
+constexpr double inverse_series(const std::array<double, N>& c, double x)
+{
+    double sum = c[0];
+    double xn = 1.0;
+    for (std::size_t i = 1; i < N; ++i) {
+        xn *= x;
+        sum += c[i] / xn;
+    }
+    return sum;
+}
+
+}  // namespace nimbaris::detail

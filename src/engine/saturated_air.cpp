@@ -1,0 +1,54 @@
+// Energy balance of adiabatic saturation, which defines the thermodynamic
+// wet-bulb temperature: h = hs(t*) - (ws(t*) - w)·hc(t*), from the saturated
+// moist-air enthalpy hs and humidity ratio ws (real-gas mixture with the
+// enhancement factor) and the enthalpy hc of liquid water or ice at t*.
+//
+// Validity: that of the formulations it uses (173.15 K to 473.15 K), and only
+// for t* below the saturation (boiling) temperature of the total pressure.
+#include "engine/engine.h"
+
+namespace nimbaris {
+
+// Balance enthalpy of air of humidity ratio w whose wet bulb would be tstar.
+// Leaves PHYCON and VIRDAT set for tstar.
+//   tstar  °C             in   trial wet-bulb temperature
+//   w      kg/kg          in   humidity ratio of the air
+//   p      Pa             in   total pressure
+//   h      kJ/kg dry air  out  balance enthalpy
+//   ps     Pa             out  saturation pressure over the condensed phase at
+//                              tstar (liquid above 0 °C, ice otherwise), not capped
+// At or above the saturation temperature of p there is no saturated air to
+// balance against (ENHANC writes no composition). HWHSWS then warns
+// "*** WET BULB IN HWHSWS IS AT OR ABOVE SATURATION. ***" with tstar as the
+// value, returns h = 0 (meaningless) and the ps of the condensed phase. Callers
+// keep tstar below that temperature (TCHECK tells them) and never see this.
+void HWHSWS(double tstar, double w, double p, double& h, double& ps)
+{
+    // Three phase rules meet near the ice point: liquid hc above 0 °C here,
+    // the liquid saturation pressure from 0.01 °C (273.16 K) in VIRCOE and
+    // the liquid volume and solubility from 273.15 K in ENHANC. Between 0 and
+    // 0.01 °C the composition comes from the ice pressure, hc from the liquid.
+    const int phase = tstar > 0.0 ? 2 : 1;
+    double vc = 0.0, vg = 0.0, hc = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
+    NBSWAT(tstar, ps, vc, vg, hc, hg, sc, sg, phase);
+
+    double psv = 0.0;
+    VIRCOE(tstar, p, psv);
+    if (psv == p) {
+        // The case ENHANC leaves unwritten: decided here, not in the balance.
+        h = 0.0;
+        warn("HWHSWS", "*** WET BULB IN HWHSWS IS AT OR ABOVE SATURATION. ***", tstar);
+        return;
+    }
+
+    double tcopy = 0.0, xas = 0.0, xws = 0.0, ws = 0.0;
+    ENHANC(tstar, tcopy, p, psv, xas, xws, ws);
+
+    double va = 0.0, vas = 0.0, v = 0.0, ha = 0.0, has = 0.0, hs = 0.0, sa = 0.0, sas = 0.0,
+           s = 0.0;
+    MSTAIR(tstar, p, xas, xws, va, vas, v, ha, has, hs, sa, sas, s);
+
+    h = hs - (ws - w) * hc;
+}
+
+}  // namespace nimbaris

@@ -1,0 +1,210 @@
+// Saturated water substance: saturation pressure, specific volume, enthalpy
+// and entropy of liquid water, of ice and of the saturated vapour over each,
+// by the correlations of Hyland and Wexler (1983) for the saturated states.
+//
+// Validity: ice from 173.15 K to the triple point 273.16 K, liquid water from
+// the triple point to 473.15 K (the range of the formulation). The routines
+// check nothing; they need T > 0 for the logarithms.
+//
+// Enthalpy and entropy scales: the liquid is close to zero at the triple point;
+// enthalpies in kJ/kg (J/g), entropies in kJ/(kg·K), volumes in m³/kg.
+#include <array>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/polynomial.h"
+#include "engine/saturation_pressure.h"
+
+namespace nimbaris {
+
+namespace {
+
+using detail::power_series;
+
+// ln ps over liquid water: terms in T⁻¹, T⁰, T¹, T², T³, then the ln T factor.
+constexpr std::array<double, 6> LIQUID_LN_PS = {
+    -5800.2206, 1.3914993, -0.048640239, 4.1764768e-05, -1.4452093e-08, 6.5459673};
+
+// d(ln ps)/dT over liquid water: terms in T⁻², T⁻¹, T⁰, T¹, T².
+constexpr std::array<double, 5> LIQUID_DLN_PS = {
+    5800.2206, 6.5459673, -0.048640239, 8.3529536e-05, -4.3356279e-08};
+
+// ln ps over ice: terms in T⁻¹, T⁰ ... T⁴, then the ln T factor.
+constexpr std::array<double, 7> ICE_LN_PS = {
+    -5674.5359, 6.3925247, -0.009677843, 6.2215701e-07, 2.0747825e-09, -9.484024e-13,
+    4.1635019};
+
+// Ideal part of the saturated-vapour enthalpy, powers T⁰ ... T⁵ (kJ/kg).
+constexpr std::array<double, 6> VAPOUR_H = {
+    1997.9615, 1.8035706, 0.00036400463, -1.4677622e-06, 2.8726608e-09, -1.7508262e-12};
+
+// Ideal part of the saturated-vapour entropy, powers T⁰ ... T⁵, then ln T.
+constexpr std::array<double, 6> VAPOUR_S = {
+    1.92696, 0.0010959485, -3.892708e-06, 8.2520238e-09, -8.0622878e-12, 3.0897984e-15};
+constexpr double VAPOUR_S_LN = 1.7920705;
+
+// Liquid specific volume: numerator a·T + b over a quintic in T.
+constexpr double LIQUID_V_NUM_T = 0.01619785;
+constexpr double LIQUID_V_NUM_0 = -3.424442728;
+// -2403.36021 here; the enhancement factor's molar volume uses -2403.360201.
+constexpr std::array<double, 6> LIQUID_V_DEN = {
+    -2403.36021, -1.40758895, 0.1068287657, -0.0002914492351, 3.73497936e-07, -2.1203787e-10};
+
+// Liquid enthalpy base h0, powers T⁰ ... T⁴: up to 373.125 K and above it.
+constexpr std::array<double, 5> LIQUID_H_LOW = {
+    -1141.138, 4.1930463, -8.134865e-05, 1.451133e-07, -1.00523e-10};
+constexpr std::array<double, 5> LIQUID_H_HIGH = {
+    -1141.8371, 4.194325677, -6.908894163e-05, 1.05555302e-07, -7.111382234e-11};
+
+// Liquid entropy, powers T⁰ ... T³ (then ln T): up to 373.125 K and above it.
+constexpr std::array<double, 4> LIQUID_S_LOW = {
+    -23.4707325, -0.0001177858, 1.501808e-07, -8.946646e-11};
+constexpr double LIQUID_S_LOW_LN = 4.188095;
+constexpr std::array<double, 4> LIQUID_S_HIGH = {
+    -23.500869, -0.00013817788, 1.5833295e-07, -9.481843e-11};
+constexpr double LIQUID_S_HIGH_LN = 4.1943257;
+
+// The two liquid forms meet at 373.125 K (with a small step in hf and sf);
+// the extra high-temperature terms start strictly above 403.128 K.
+constexpr double LIQUID_FORM_SWITCH = 373.125;
+constexpr double LIQUID_EXTRA_TERMS = 403.128;
+
+// Ice: specific volume (powers T⁰ ... T²) and enthalpy (powers T⁰ ... T³).
+constexpr std::array<double, 3> ICE_V = {0.001070003, -2.49936e-08, 3.71611e-10};
+constexpr std::array<double, 4> ICE_H = {-647.595, 0.274292, 0.002910583, 1.083437e-06};
+
+// Saturated-vapour volume, enthalpy and entropy at T and its saturation
+// pressure ps, from the water-vapour virial coefficients of the pressure
+// series B' (1/Pa) and C' (1/Pa²); k scales their temperature derivatives.
+void saturated_vapour(double T, double k, double ps, double& vg, double& hg, double& sg)
+{
+    // 1734.2917 in B' but 1734.2914 in its derivative, as the formulation
+    // gives them; VIRCOE uses a third value, 1734.29.
+    const double Bp = 7e-09 - 1.47184e-09 * std::exp(1734.2917 / T);
+    const double dBp = 2.5526e-06 * std::exp(1734.2914 / T) / (T * T) * k;
+    const double Cp = 1.04e-15 - 3.35297e-18 * std::exp(3645.09 / T);
+    const double dCp = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * k;
+
+    const double T2 = T * T;
+    const double ps2 = ps * ps;
+    const double Z = 1.0 + Bp * ps + Cp * ps2;
+    vg = Z * 461.52 * T / ps;
+    hg = power_series(VAPOUR_H, T) - 0.46152 * T2 * dBp * ps - 0.23076 * T2 * dCp * ps2;
+    // ps in Pa inside the logarithm.
+    sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * std::log(T) - 0.46152 * std::log(ps)
+         - 0.46152 * ps * (Bp + T * dBp) - 0.23076 * ps2 * (Cp + T * dCp);
+}
+
+}  // namespace
+
+namespace detail {
+
+double liquid_saturation_pressure(double T)
+{
+    const auto& c = LIQUID_LN_PS;
+    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T * T + c[4] * T * T * T
+                    + c[5] * std::log(T));
+}
+
+double ice_saturation_pressure(double T)
+{
+    const auto& c = ICE_LN_PS;
+    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T * T + c[4] * T * T * T
+                    + c[5] * T * T * T * T + c[6] * std::log(T));
+}
+
+}  // namespace detail
+
+// Saturated liquid water and the saturated vapour over it.
+//   T   K           in   absolute temperature
+//   k   -           in   scale factor of the temperature derivatives (1.0)
+//   ps  Pa          out  saturation pressure over liquid water
+//   vf  m³/kg       out  specific volume of the liquid
+//   vg  m³/kg       out  specific volume of the saturated vapour
+//   hf  kJ/kg       out  enthalpy of the liquid
+//   hg  kJ/kg       out  enthalpy of the saturated vapour
+//   sf  kJ/(kg·K)   out  entropy of the liquid
+//   sg  kJ/(kg·K)   out  entropy of the saturated vapour
+void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, double& hg,
+            double& sf, double& sg)
+{
+    ps = detail::liquid_saturation_pressure(T);
+
+    // Slope of the saturation curve, Pa/K.
+    const auto& d = LIQUID_DLN_PS;
+    const double dps = ps * (d[0] / (T * T) + d[1] / T + d[2] + d[3] * T + d[4] * T * T) * k;
+
+    vf = (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0) / power_series(LIQUID_V_DEN, T);
+
+    // At exactly 373.125 K the lower forms still apply. A Celsius input near
+    // 99.975 °C lands on either side depending on how t + 273.15 rounds.
+    double h0 = 0.0;
+    if (T <= LIQUID_FORM_SWITCH) {
+        h0 = power_series(LIQUID_H_LOW, T) - 0.563473 * std::pow(10.0, 0.036 * (273.15 - T));
+    } else {
+        h0 = power_series(LIQUID_H_HIGH, T);
+        if (T > LIQUID_EXTRA_TERMS)
+            h0 -= 6.059e-07 * std::pow(T - LIQUID_EXTRA_TERMS, 3.1);  // a real power
+    }
+    hf = h0 - 0.01214 + 0.001 * T * vf * dps;
+
+    if (T <= LIQUID_FORM_SWITCH) {
+        sf = power_series(LIQUID_S_LOW, T) + LIQUID_S_LOW_LN * std::log(T)
+             - 0.001976361 * std::exp(0.0865209 * (273.15 - T)) + 0.001 * vf * dps;
+    } else {
+        sf = power_series(LIQUID_S_HIGH, T) + LIQUID_S_HIGH_LN * std::log(T) + 0.001 * vf * dps;
+        if (T > LIQUID_EXTRA_TERMS) {
+            const double d = T - LIQUID_EXTRA_TERMS;
+            sf -= 2.02367e-09 * (d * d * d);
+        }
+    }
+
+    saturated_vapour(T, k, ps, vg, hg, sg);
+}
+
+// Saturated ice and the saturated vapour over it.
+//   T   K           in   absolute temperature
+//   k   -           in   scale factor of the temperature derivatives (1.0)
+//   ps  Pa          out  saturation pressure over ice
+//   vi  m³/kg       out  specific volume of the ice
+//   vg  m³/kg       out  specific volume of the saturated vapour
+//   hi  kJ/kg       out  enthalpy of the ice
+//   hg  kJ/kg       out  enthalpy of the saturated vapour
+//   si  kJ/(kg·K)   out  entropy of the ice
+//   sg  kJ/(kg·K)   out  entropy of the saturated vapour
+void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, double& hg,
+            double& si, double& sg)
+{
+    ps = detail::ice_saturation_pressure(T);
+    vi = power_series(ICE_V, T);
+    hi = power_series(ICE_H, T) + 1.07e-06 * ps;
+    // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
+    si = -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * T * T
+         + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
+
+    saturated_vapour(T, k, ps, vg, hg, sg);
+}
+
+// Saturated water substance at a Celsius temperature, over the chosen phase.
+// The saturation pressure is that of the phase, never capped.
+//   t      °C          in   temperature
+//   ps     Pa          out  saturation pressure
+//   vc     m³/kg       out  specific volume of the condensed phase
+//   vg     m³/kg       out  specific volume of the saturated vapour
+//   hc     kJ/kg       out  enthalpy of the condensed phase
+//   hg     kJ/kg       out  enthalpy of the saturated vapour
+//   sc     kJ/(kg·K)   out  entropy of the condensed phase
+//   sg     kJ/(kg·K)   out  entropy of the saturated vapour
+//   phase  -           in   2 = liquid water, any other value = ice
+void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg, double& sc,
+            double& sg, int phase)
+{
+    const double T = t + 273.15;
+    const double k = 1.0;
+    if (phase == 2)
+        WATPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
+    else
+        ICEPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
+}
+
+}  // namespace nimbaris

@@ -1,0 +1,14 @@
+// Saturation pressure of pure water substance over liquid water and over ice
+// (Hyland and Wexler, 1983). Shared by the saturated water and ice properties
+// and by VIRCOE, which picks the phase by its own rule (liquid from 273.16 K).
+#pragma once
+
+namespace nimbaris::detail {
+
+// Saturation pressure (Pa) over liquid water at T (K).
+double liquid_saturation_pressure(double T);
+
+// Saturation pressure (Pa) over ice at T (K).
+double ice_saturation_pressure(double T);
+
+}  // namespace nimbaris::detail

@@ -1,0 +1,151 @@
+// Pieces shared by the state solvers and the input-pair routines (internal to
+// the engine): saturated air at a temperature with the hot-air rule, the real
+// state of air of known humidity ratio at a trial dry bulb, a record of where
+// the saturation temperature of the working pressure lies, and the guard on a
+// probe step that cannot separate the probes.
+//
+// The saturation (boiling) temperature of the total pressure P bounds the
+// saturated-air formulation: at or above it VIRCOE caps the saturation
+// pressure at P and ENHANC returns without writing a composition. Hot air (a
+// dry bulb above it, as in a dryer) is still a real state; its composition
+// follows from the humidity ratio alone, xw = W / (EPSMW + W).
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "engine/engine.h"
+
+namespace nimbaris::detail {
+
+// Saturated moist air at one temperature and pressure.
+struct Saturation {
+    double ps = 0.0;   // Pa, saturation pressure at t, capped at P (VIRCOE)
+    double xas = 0.0;  // dry-air mole fraction of saturated air
+    double xws = 0.0;  // vapour mole fraction of saturated air
+    double Ws = 0.0;   // kg/kg, saturation humidity ratio
+    bool hot = false;  // t at or above the saturation temperature of P
+};
+
+// VIRCOE then ENHANC at t: leaves PHYCON and VIRDAT set for t.
+//   t  °C  in  temperature
+//   P  Pa  in  total pressure
+// At or above the saturation temperature ENHANC writes nothing; air there can
+// hold any amount of vapour, so the saturated air is taken as pure vapour at P:
+// xws = 1, xas = 0 and Ws unbounded (+infinity). Callers branch on `hot`
+// wherever Ws or the saturated composition enters a formula.
+inline Saturation saturation_at(double t, double P)
+{
+    Saturation sat;
+    VIRCOE(t, P, sat.ps);
+    if (sat.ps == P) {
+        sat.hot = true;
+        sat.xas = 0.0;
+        sat.xws = 1.0;
+        sat.Ws = std::numeric_limits<double>::infinity();
+        return sat;
+    }
+    double tcopy = 0.0;
+    ENHANC(t, tcopy, P, sat.ps, sat.xas, sat.xws, sat.Ws);
+    return sat;
+}
+
+// Composition of air of humidity ratio W at t, from the saturated state there.
+struct Composition {
+    double xa = 1.0;  // dry-air mole fraction
+    double xw = 0.0;  // vapour mole fraction
+};
+
+// Below saturation: mu = W / Ws, xw = mu·xws / (1 - (1 - mu)·xws). That is
+// algebraically W / (EPSMW + W); the mu form is kept for its rounding. Hot air
+// uses W / (EPSMW + W) directly, which joins the mu form continuously.
+//   dry_air_from_w  true: xa = EPSMW·xw / W (the dry-bulb iterations),
+//                   false: xa = 1 - xw (TDBHMR).
+// W = 0 with dry_air_from_w would give xa = 0/0; dry air is xa = 1 - xw = 1
+// (the two forms agree for every W above 0), so W = 0 uses that.
+inline Composition composition_of(double W, const Saturation& sat, bool dry_air_from_w)
+{
+    Composition c;
+    if (sat.hot) {
+        c.xw = W / (PHYCON.EPSMW + W);
+        c.xa = 1.0 - c.xw;
+        return c;
+    }
+    const double mu = W / sat.Ws;
+    c.xw = mu * sat.xws / (1.0 - (1.0 - mu) * sat.xws);
+    c.xa = (dry_air_from_w && W != 0.0) ? PHYCON.EPSMW * c.xw / W : 1.0 - c.xw;
+    return c;
+}
+
+// Real-gas state of air of humidity ratio W at a trial dry bulb T: the state
+// evaluation of the dry-bulb iterations (VIRCOE, ENHANC, composition, MSTAIR).
+struct AirState {
+    double ps = 0.0;  // Pa, saturation pressure at T, capped at P
+    double xw = 0.0;  // vapour mole fraction
+    double v = 0.0;   // m³/kg dry air
+    double h = 0.0;   // kJ/kg dry air
+    double s = 0.0;   // kJ/(kg dry air·K)
+};
+
+inline AirState air_state(double T, double P, double W)
+{
+    const Saturation sat = saturation_at(T, P);
+    const Composition c = composition_of(W, sat, /*dry_air_from_w=*/true);
+    AirState st;
+    st.ps = sat.ps;
+    st.xw = c.xw;
+    double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
+    MSTAIR(T, P, c.xa, c.xw, va, vas, st.v, ha, has, st.h, sa, sas, st.s);
+    return st;
+}
+
+// Remembers, for one pressure, the warmest temperature known to lie below the
+// saturation temperature and the coldest known to lie at or above it, so that
+// a solver asks TCHECK (one VIRCOE) only about temperatures in between.
+class SaturationLimit {
+public:
+    explicit SaturationLimit(double P) : P_(P) {}
+
+    void record(double t, bool at_or_above)
+    {
+        if (at_or_above) {
+            if (t < lowest_at_or_above_)
+                lowest_at_or_above_ = t;
+        } else if (t > highest_below_) {
+            highest_below_ = t;
+        }
+    }
+
+    // True when t lies below the saturation temperature of P. A temperature
+    // that is not a finite number lies nowhere and counts as not below.
+    bool below(double t)
+    {
+        if (!std::isfinite(t))
+            return false;
+        if (t <= highest_below_)
+            return true;
+        if (t >= lowest_at_or_above_)
+            return false;
+        bool at_or_above = false;
+        TCHECK(t, P_, at_or_above);
+        record(t, at_or_above);
+        return !at_or_above;
+    }
+
+private:
+    double P_;
+    double highest_below_ = -std::numeric_limits<double>::infinity();
+    double lowest_at_or_above_ = std::numeric_limits<double>::infinity();
+};
+
+// The probe step a solver uses at x. The routines' steps are proportional to
+// x (plus a small offset for DEWPTT and WETTP), so at one point each they are
+// exactly 0, and near it so small that x + d rounds back to x: the probes then
+// coincide with the current point and the central slope is 0/0. There the
+// solver uses its `fallback` step instead; everywhere else its own step.
+inline double probe_step(double x, double d, double fallback)
+{
+    return (x + d == x || x - d == x) ? fallback : d;
+}
+
+}  // namespace nimbaris::detail

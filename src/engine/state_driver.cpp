@@ -1,0 +1,107 @@
+// The state driver: the single entry point of the engine for a state
+// calculation. It reads the pressure and the two known properties of one row
+// of the results table PROPS, calls the option's input-pair routine and writes
+// the complete state back into the row. The table holds pressures in kPa, the
+// engine works in Pa; the conversion happens here, both ways.
+#include "engine/engine.h"
+
+namespace nimbaris {
+
+PropsTable PROPS{};
+
+namespace {
+
+// The humidity ratio the single point screen stores for a W entered as 0
+// with options 6 and 7; such a row shows a dew point of 0.
+constexpr double ZERO_HUMIDITY_STAND_IN = 1.0E-10;
+
+}  // namespace
+
+// Completes one property row of PROPS.
+//   ROW     -  in  row of PROPS, 1 to 11; it holds P in kPa and the two inputs
+//                  of OPTION in engine units
+//   OPTION  -  in  input pair, 1 to 8 (1 TDB,TWB  2 TDB,PHI  3 TDB,ENTH
+//                  4 TDB,HMR  5 TDB,VOL  6 HMR,VOL  7 HMR,TWB  8 HMR,ENTH)
+// On return every column but P holds the state; column 12 holds 0. P keeps
+// exactly the value the caller stored.
+//
+// Decided here, where the design leaves it open: a ROW outside 1 to 11 or an
+// OPTION outside 1 to 8 is reported through the warning sink (the value is
+// the number refused) and nothing is written: the row keeps what it held.
+void AIRSTA(int ROW, int OPTION)
+{
+    if (ROW < 1 || ROW > PROPS_ROWS) {
+        warn("AIRSTA", "*** AIRSTA: ROW OUT OF RANGE. NO STATE CALCULATED. ***", ROW);
+        return;
+    }
+
+    const double p = PROPS(ROW, COL_P) * 1000.0;  // kPa to Pa
+
+    // Priming: sets the engine's shared blocks before the real calculation.
+    {
+        double twb = 0.0, tdp = 0.0, psatwb = 0.0, psat = 0.0, phi = 0.0, vol = 0.0,
+               enth = 0.0, entr = 0.0;
+        TDBHMR(10.0, 101325.0, 0.01, twb, tdp, psatwb, psat, phi, vol, enth, entr);
+    }
+
+    if (OPTION < 1 || OPTION > 8) {
+        warn("AIRSTA", "*** AIRSTA: INPUT OPTION OUT OF RANGE. NO STATE CALCULATED. ***", OPTION);
+        return;
+    }
+
+    // The inputs are read here and come back unchanged from every routine.
+    double TDB = PROPS(ROW, COL_TDB);
+    double TWB = PROPS(ROW, COL_TWB);
+    double TDP = 0.0;
+    double PSATWB = 0.0;
+    double W = PROPS(ROW, COL_HMR);
+    double Psat = 0.0;
+    double PHI = PROPS(ROW, COL_PHI);
+    double VOL = PROPS(ROW, COL_VOL);
+    double ENTH = PROPS(ROW, COL_ENTH);
+    double ENTR = 0.0;
+
+    switch (OPTION) {
+    case 1:
+        TDBTWB(TDB, p, TWB, TDP, PSATWB, Psat, W, PHI, VOL, ENTH, ENTR);
+        break;
+    case 2:
+        TDBPHI(TDB, p, PHI, TWB, TDP, PSATWB, Psat, W, VOL, ENTH, ENTR);
+        break;
+    case 3:
+        TDBENT(TDB, p, ENTH, TWB, TDP, PSATWB, Psat, PHI, W, VOL, ENTR);
+        break;
+    case 4:
+        TDBHMR(TDB, p, W, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
+        break;
+    case 5:
+        TDBVOL(TDB, p, VOL, TWB, TDP, PSATWB, Psat, PHI, W, ENTH, ENTR);
+        break;
+    case 6:
+        HMRVOL(W, p, VOL, TDB, TWB, TDP, PSATWB, Psat, PHI, ENTH, ENTR);
+        break;
+    case 7:
+        HMRTWB(W, p, TWB, TDB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
+        break;
+    default:
+        HMRENT(W, p, ENTH, TDB, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTR);
+        break;
+    }
+
+    if (W == ZERO_HUMIDITY_STAND_IN)
+        TDP = 0.0;
+
+    PROPS(ROW, COL_TDB) = TDB;
+    PROPS(ROW, COL_TWB) = TWB;
+    PROPS(ROW, COL_TDP) = TDP;
+    PROPS(ROW, COL_PSATWB) = PSATWB / 1000.0;
+    PROPS(ROW, COL_HMR) = W;
+    PROPS(ROW, COL_PSAT) = Psat / 1000.0;
+    PROPS(ROW, COL_PHI) = PHI;
+    PROPS(ROW, COL_VOL) = VOL;
+    PROPS(ROW, COL_ENTH) = ENTH;
+    PROPS(ROW, COL_ENTR) = ENTR;
+    PROPS(ROW, COL_SPARE) = 0.0;
+}
+
+}  // namespace nimbaris

@@ -1,0 +1,204 @@
+// Dry-bulb temperature of moist air of known humidity ratio and pressure from
+// its enthalpy (TDBITR) or its specific volume (TDB2IT). Each trial dry bulb
+// gets the full real-gas state (VIRCOE, ENHANC, composition, MSTAIR) and is
+// corrected by a probe-Newton step; TDB2IT adds an ideal-gas estimate, a guard
+// against wild steps and a bisection stage.
+//
+// The state of air of known W is defined at every temperature: above the
+// saturation temperature of P (hot air), where ENHANC gives no composition,
+// the composition comes from W alone (see solver_support.h). So iterates that
+// cross that temperature need no special treatment here.
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/solver_support.h"
+
+namespace nimbaris {
+
+namespace {
+
+constexpr int NEWTON_LIMIT = 20;
+constexpr int TOTAL_LIMIT = 50;  // TDB2IT, Newton and bisection together
+// Probe step used where 0.001·T is 0 (T exactly 0 °C after a step): the step
+// the routines take at 1 °C.
+constexpr double ZERO_T_STEP = 0.001;
+
+}  // namespace
+
+// Dry bulb from the enthalpy.
+//   P   Pa                 in      total pressure
+//   W   kg/kg              in      humidity ratio
+//   H   kJ/kg dry air      in      target enthalpy
+//   T   °C                 in/out  first guess on entry, dry bulb on return
+//   ps  Pa                 out     saturation pressure at T, capped at P
+//   S   kJ/(kg dry air·K)  out     entropy
+//   V   m³/kg dry air      out     specific volume
+//   xw  -                  out     vapour mole fraction
+// Leaves PHYCON and VIRDAT at the last temperature evaluated.
+//
+// Decided here, where the design leaves it open:
+// - W = 0 (humidity ratio and enthalpy with W entered as 0) would make
+//   xa = EPSMW·xw / W a 0/0; it is dry air, xa = 1.
+// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K.
+// - A slope of 0, or a correction that is not a finite number, gives no step:
+//   the routine stops with its warning, returning the current point.
+// A target enthalpy of exactly 0 gives a tolerance of 0 that no point meets:
+// the routine then always ends with its warning after 21 steps.
+void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,
+            double& xw)
+{
+    if (T == 0.0)
+        T = 0.0001;
+    const double tol = std::fabs(H) * 5e-07;
+
+    for (int n = 0;;) {
+        const detail::AirState here = detail::air_state(T, P, W);
+        ps = here.ps;
+        S = here.s;
+        V = here.v;
+        xw = here.xw;
+        const double F = here.h - H;
+        if (std::fabs(F) < tol)
+            return;
+
+        // Negative below 0 °C: the probes swap sides, the slope is the same.
+        const double d = detail::probe_step(T, 0.001 * T, ZERO_T_STEP);
+        const double t_up = T + d;
+        const double t_down = T - d;
+
+        const detail::AirState up = detail::air_state(t_up, P, W);
+        if (std::fabs(up.h - H) < tol) {
+            T = t_up;
+            ps = up.ps;
+            S = up.s;
+            V = up.v;
+            xw = up.xw;
+            return;
+        }
+        const detail::AirState down = detail::air_state(t_down, P, W);
+        if (std::fabs(down.h - H) < tol) {
+            T = t_down;
+            ps = down.ps;
+            S = down.s;
+            V = down.v;
+            xw = down.xw;
+            return;
+        }
+
+        const double D = (up.h - down.h) / (2.0 * d);
+        const double correction = F / D;
+        if (!std::isfinite(correction)) {
+            warn("TDBITR", "*** TDBITR FAILED TO CONVERGE. ***", T);
+            return;
+        }
+        T = T - correction;
+        if (++n > NEWTON_LIMIT) {
+            // T is the 21st step; ps, S, V and xw belong to the point before it.
+            warn("TDBITR", "*** TDBITR FAILED TO CONVERGE. ***", T);
+            return;
+        }
+    }
+}
+
+// Dry bulb from the specific volume.
+//   P   Pa                 in   total pressure
+//   W   kg/kg              in   humidity ratio
+//   V   m³/kg dry air      in   target specific volume
+//   T   °C                 out  dry bulb (its value on entry is not used)
+//   ps  Pa                 out  saturation pressure at T, capped at P
+//   S   kJ/(kg dry air·K)  out  entropy
+//   H   kJ/kg dry air      out  enthalpy
+//   xw  -                  out  vapour mole fraction
+// Every return path evaluates the returned T last, so PHYCON and VIRDAT belong
+// to it on return (HMRVOL relies on that).
+//
+// Decided here, where the design leaves it open:
+// - W = 0 is dry air, xa = 1 (as in TDBITR).
+// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K.
+// - A Newton correction that is not a number (a 0/0 slope) ends the Newton
+//   stage silently, as its step limit does: the bisection stage follows. An
+//   infinite correction is simply "too large", as written.
+void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, double& H,
+            double& xw)
+{
+    // Ideal-gas estimate in I-P units: T = p·v / (R·(1 + 1.6078·W)) in °R.
+    const double Tr = (V * 16.018463) * (P * 0.020885434660773968) / (53.352 * (1.0 + 1.6078 * W));
+    const double Tig = Tr * 0.5555555555555556 - 273.15;
+
+    const auto store = [&](double t, const detail::AirState& st) {
+        T = t;
+        ps = st.ps;
+        S = st.s;
+        H = st.h;
+        xw = st.xw;
+    };
+    const auto evaluate = [&](double t) {
+        const detail::AirState st = detail::air_state(t, P, W);
+        store(t, st);
+        return st.v - V;
+    };
+    const auto ideal_gas_fallback = [&](const char* message) {
+        evaluate(Tig);
+        warn("TDB2IT", message, T);
+    };
+
+    const double tol = V * 5e-07;
+    int n = 0;
+
+    // Newton stage from 30 °C.
+    double t = 30.0;
+    for (;;) {
+        const double F = evaluate(t);
+        if (std::fabs(F) < tol)
+            return;
+
+        const double d = detail::probe_step(t, 0.001 * t, ZERO_T_STEP);
+        const double t_up = t + d;
+        const double t_down = t - d;
+        const detail::AirState up = detail::air_state(t_up, P, W);
+        if (std::fabs(up.v - V) < tol) {
+            store(t_up, up);
+            return;
+        }
+        const detail::AirState down = detail::air_state(t_down, P, W);
+        if (std::fabs(down.v - V) < tol) {
+            store(t_down, down);
+            return;
+        }
+
+        const double D = (up.v - down.v) / (2.0 * d);
+        const double correction = F / D;
+        if (std::isnan(correction))
+            break;
+        t = t - correction;
+        if (++n > NEWTON_LIMIT)
+            break;  // on to the bisection, without a warning
+        if (std::fabs(correction) > 100.0) {
+            ideal_gas_fallback(
+                "*** DELTA T IN TDB2IT IS TOO LARGE. IDEAL GAS RELATION IS USED. ***");
+            return;
+        }
+    }
+
+    // Bisection stage around the ideal-gas temperature; the counter goes on
+    // from the Newton stage (21), so at most 30 midpoints, the first being Tig.
+    // It assumes the volume rises with T and does not check the bracket.
+    double t_high = Tig + 10.0;
+    double t_low = Tig - 10.0;
+    for (;;) {
+        const double F = evaluate((t_high + t_low) * 0.5);
+        if (std::fabs(F) < tol)
+            return;
+        if (F < 0.0)
+            t_low = T;
+        else
+            t_high = T;
+        if (++n > TOTAL_LIMIT) {
+            // The message ends with a blank.
+            ideal_gas_fallback("*** TDB2IT FAILED TO CONVERGE. IDEAL GAS RELATION IS USED. *** ");
+            return;
+        }
+    }
+}
+
+}  // namespace nimbaris

@@ -1,0 +1,302 @@
+// Console records and keyboard values over the streams the program was handed.
+#include "platform/console.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+
+namespace nimbaris::platform {
+
+namespace {
+
+// Bytes of a line kept after its leading blanks; the rest is dropped. No value
+// the program reads comes near this, and it bounds the memory a runaway line
+// can take.
+constexpr std::size_t MAX_LINE = 4096;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 character at s[i], 0 when it is not one
+// (overlong forms, surrogates and code points past U+10FFFF are not).
+std::size_t utf8_length(std::string_view s, std::size_t i)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char c = b(0);
+    std::size_t n;
+    unsigned long cp;
+    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
+    else return 0;
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (!is_continuation(b(k)))
+            return 0;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    // C1 controls (U+0080 to U+009F) are terminal controls too.
+    if (cp < 0xA0)
+        return 0;
+    return n;
+}
+
+// Replaces control characters and bytes that are not UTF-8 by "?"; the tab
+// stays, as it separates values.
+std::string sanitize(std::string_view line)
+{
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
+            ++i;
+        } else if (std::size_t n = utf8_length(line, i)) {
+            out.append(line.substr(i, n));
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A text cut or padded with blanks to width bytes; the cut backs off to the
+// start of a UTF-8 character.
+std::string to_width(std::string_view text, std::size_t width)
+{
+    std::size_t cut = text.size();
+    if (cut > width) {
+        cut = width;
+        while (cut > 0 && is_continuation(static_cast<unsigned char>(text[cut])))
+            --cut;
+    }
+    std::string s(text.substr(0, cut));
+    s.resize(width, ' ');
+    return s;
+}
+
+}  // namespace
+
+std::string carriage_control(std::string_view rec, bool& at_line_start)
+{
+    std::string bytes;
+    const char cc = rec.empty() ? ' ' : rec.front();
+    const std::string_view text = rec.empty() ? rec : rec.substr(1);
+    switch (cc) {
+    case '+':
+        bytes = "\r";
+        break;
+    case '1':
+        bytes = "\f";
+        break;
+    case '0':
+        bytes = at_line_start ? "\n" : "\n\n";
+        break;
+    default:
+        if (!at_line_start)
+            bytes = "\n";
+        break;
+    }
+    bytes.append(text);
+    at_line_start = false;
+    return bytes;
+}
+
+Console::Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+void Console::record(std::string_view rec)
+{
+    if (!rec.empty() && rec.front() == '1') {
+        clear_screen();
+        rec.remove_prefix(1);
+        out_ << carriage_control(std::string(" ") + std::string(rec), at_line_start_);
+        return;
+    }
+    out_ << carriage_control(rec, at_line_start_);
+}
+
+void Console::records(std::initializer_list<std::string_view> recs)
+{
+    for (std::string_view r : recs)
+        record(r);
+}
+
+void Console::clear_screen()
+{
+    out_ << CLEAR_SEQUENCE;
+    at_line_start_ = true;
+}
+
+// One line of input without its line end, or nothing at the end of input. A
+// last line without a line end still counts.
+std::optional<std::string> Console::raw_line(bool skip_leading_blanks)
+{
+    // What was written must be on the screen before the program waits.
+    out_.flush();
+    std::streambuf* sb = in_.rdbuf();
+    if (sb == nullptr || !in_.good()) {
+        in_.setstate(std::ios::eofbit);
+        return std::nullopt;
+    }
+    std::string line;
+    bool any = false;
+    bool leading = skip_leading_blanks;
+    for (;;) {
+        const int c = sb->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in_.setstate(std::ios::eofbit);
+            if (!any)
+                return std::nullopt;
+            break;
+        }
+        any = true;
+        const char ch = static_cast<char>(c);
+        if (ch == '\n')
+            break;
+        if (leading && is_blank(ch))
+            continue;
+        leading = false;
+        if (line.size() < MAX_LINE)
+            line += ch;
+    }
+    // A line end of carriage return and line feed leaves the return behind.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return sanitize(line);
+}
+
+// The next line that holds something besides blanks and tabs, from its first
+// such character on.
+std::string Console::next_value_line()
+{
+    for (;;) {
+        std::optional<std::string> line = raw_line(true);
+        if (!line)
+            throw EndOfInput{};
+        std::size_t start = 0;
+        while (start < line->size() && is_blank((*line)[start]))
+            ++start;
+        if (start < line->size())
+            return line->substr(start);
+    }
+}
+
+Console::Value Console::next_value()
+{
+    const std::string line = next_value_line();
+    Value v;
+    const char first = line.front();
+    if (first == ',' || first == '/') {
+        v.null = true;
+        return v;
+    }
+    if (first == '\'' || first == '"') {
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] != first) {
+                v.text += line[i];
+            } else if (i + 1 < line.size() && line[i + 1] == first) {
+                v.text += first;
+                ++i;
+            } else {
+                break;
+            }
+        }
+        return v;
+    }
+    std::size_t end = 0;
+    while (end < line.size() && !ends_value(line[end]))
+        ++end;
+    v.text = line.substr(0, end);
+    return v;
+}
+
+char Console::read_choice()
+{
+    const Value v = next_value();
+    return v.text.empty() ? ' ' : v.text.front();
+}
+
+std::string Console::read_text(std::size_t width)
+{
+    return to_width(next_value().text, width);
+}
+
+std::optional<double> Console::read_number()
+{
+    const Value v = next_value();
+    if (v.null)
+        return std::nullopt;
+    return parse_number(v.text);
+}
+
+std::string Console::read_line()
+{
+    std::optional<std::string> line = raw_line(false);
+    if (!line)
+        throw EndOfInput{};
+    return *line;
+}
+
+std::optional<double> parse_number(std::string_view text)
+{
+    // [+-] digits [. digits] [exponent], or [+-] . digits [exponent], where the
+    // exponent is E, e, D or d, an optional sign and digits.
+    std::string s;
+    std::size_t i = 0;
+    const auto digits = [&] {
+        std::size_t n = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            s += text[i++];
+            ++n;
+        }
+        return n;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        s += text[i++];
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        s += text[i++];
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        s += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            s += text[i++];
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+
+    // The program never changes the locale, so the decimal point is ".".
+    // Underflow gives zero or a subnormal number and is accepted; overflow
+    // gives an infinity and is not.
+    const double value = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void CLS(Console& con) { con.clear_screen(); }
+
+void PAUSE2(Console& con)
+{
+    con.record(" ");
+    con.record(" Press <Enter> to continue . . . ");
+    con.read_line();
+}
+
+}  // namespace nimbaris::platform

@@ -1,0 +1,83 @@
+// Start-up and the run loop over the menu graph.
+#include "program/nimbaris.h"
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "engine/engine.h"
+#include "platform/console.h"
+#include "program/console_utilities.h"
+#include "program/menus.h"
+#include "program/run_state.h"
+
+namespace nimbaris {
+
+namespace {
+
+// Shows solver warnings on the console for the length of a run, and puts the
+// previous sink back afterwards (the console does not outlive the run).
+class WarningsOnConsole {
+public:
+    explicit WarningsOnConsole(platform::Console& con)
+        : previous_(set_warning_sink([&con](const SolverWarning& w) { show_warning(con, w); }))
+    {
+    }
+    ~WarningsOnConsole() { set_warning_sink(std::move(previous_)); }
+    WarningsOnConsole(const WarningsOnConsole&) = delete;
+    WarningsOnConsole& operator=(const WarningsOnConsole&) = delete;
+
+private:
+    WarningSink previous_;
+};
+
+Menu show(Menu menu, platform::Console& con)
+{
+    switch (menu) {
+    case Menu::Main: return main_menu(con);
+    case Menu::Calculate: return calculate_menu(con);
+    case Menu::SinglePoint: return single_point_menu(con);
+    case Menu::Options: return options_menu(con);
+    case Menu::Output: return output_menu(con);
+    case Menu::Titles: return titles_menu(con);
+    case Menu::Units: return units_menu(con);
+    case Menu::CustomUnits: return custom_units_menu(con);
+    case Menu::Quit: break;
+    }
+    return Menu::Quit;
+}
+
+}  // namespace
+
+void show_warning(platform::Console& con, const SolverWarning& warning)
+{
+    con.record(" ");
+    con.record("      " + std::string(warning.message));
+    con.record(" ");
+}
+
+int run_nimbaris(std::istream& in, std::ostream& out)
+{
+    platform::Console con(in, out);
+    WarningsOnConsole warnings(con);
+
+    startup_defaults();
+    RETMNU = "Main";
+    LAST_CALC_CHOICE = ' ';
+    // Underflow needs nothing here: with IEEE arithmetic in its default mode a
+    // result too small to represent quietly becomes a subnormal number or zero.
+
+    try {
+        platform::CLS(con);
+        BANNER(con);
+        for (Menu menu = Menu::Main; menu != Menu::Quit;)
+            menu = show(menu, con);
+    } catch (const platform::EndOfInput&) {
+        // The end of the input ends the run as Quit does.
+    }
+    quit_action();
+    out.flush();
+    return 0;
+}
+
+}  // namespace nimbaris

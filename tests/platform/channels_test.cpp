@@ -1,0 +1,120 @@
+// File and printer channels, written into a scratch folder.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/channels.h"
+
+namespace fs = std::filesystem;
+using namespace nimbaris::platform;
+
+namespace {
+
+class ChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("nimbaris-channels-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        saved_lpt1_ = printer_device("LPT1");
+        saved_lpt2_ = printer_device("LPT2");
+        set_printer_device("LPT1", path("lpt1"));
+        set_printer_device("LPT2", path("lpt2"));
+    }
+    void TearDown() override
+    {
+        set_printer_device("LPT1", saved_lpt1_);
+        set_printer_device("LPT2", saved_lpt2_);
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string contents(const std::string& p)
+    {
+        std::ifstream f(p, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string saved_lpt1_, saved_lpt2_;
+};
+
+}  // namespace
+
+TEST_F(ChannelTest, FileRecordsAreWholeLinesAndReplaceTheOldFile)
+{
+    { std::ofstream(path("log.txt")) << "old contents that must go\n"; }
+    FileChannel file;
+    // Names come padded to their field width; the blanks are not part of the name.
+    ASSERT_TRUE(file.open(path("log.txt") + "      "));
+    EXPECT_TRUE(file.write_record(" first"));
+    // Each record is flushed as it is written.
+    EXPECT_EQ(contents(path("log.txt")), " first\n");
+    EXPECT_TRUE(file.write_record("second"));
+    file.close();
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(contents(path("log.txt")), " first\nsecond\n");
+    EXPECT_FALSE(file.write_record("after close"));
+}
+
+TEST_F(ChannelTest, FileThatCannotBeOpened)
+{
+    FileChannel file;
+    EXPECT_FALSE(file.open(path("no-such-folder/log.txt")));
+    EXPECT_FALSE(file.open("    "));
+    EXPECT_FALSE(file.open(dir_.string()));
+    EXPECT_FALSE(file.is_open());
+}
+
+TEST_F(ChannelTest, FileExistsAnswersForFilesOnly)
+{
+    { std::ofstream(path("there")) << "x"; }
+    EXPECT_TRUE(file_exists(path("there")));
+    EXPECT_TRUE(file_exists(path("there") + "   "));
+    EXPECT_FALSE(file_exists(path("missing")));
+    EXPECT_FALSE(file_exists(dir_.string()));
+    EXPECT_FALSE(file_exists(""));
+}
+
+TEST_F(ChannelTest, PrinterWritesCarriageControlAndEndsTheLastLineOnClose)
+{
+    PrinterChannel printer;
+    ASSERT_TRUE(printer.open("LPT1"));
+    EXPECT_EQ(printer.port(), "LPT1");
+    printer.write_record(" header");
+    printer.write_record(" row 1");
+    EXPECT_EQ(contents(path("lpt1")), "header\nrow 1");
+    printer.close();
+    EXPECT_EQ(contents(path("lpt1")), "header\nrow 1\n");
+    EXPECT_EQ(printer.port(), "");
+}
+
+TEST_F(ChannelTest, PrinterPortSwitching)
+{
+    PrinterChannel printer;
+    ASSERT_TRUE(printer.open("LPT1"));
+    printer.write_record(" one");
+    ASSERT_TRUE(printer.open("LPT1"));  // the same port: nothing changes
+    printer.write_record(" two");
+    ASSERT_TRUE(printer.open("LPT2"));  // the other port: the first is closed
+    printer.write_record(" three");
+    EXPECT_EQ(contents(path("lpt1")), "one\ntwo\n");
+    EXPECT_EQ(printer.port(), "LPT2");
+    EXPECT_FALSE(printer.open("LPT3"));
+    EXPECT_FALSE(printer.is_open());
+    EXPECT_EQ(contents(path("lpt2")), "three\n");
+}
+
+TEST_F(ChannelTest, PrinterWhoseDeviceCannotBeOpened)
+{
+    set_printer_device("LPT1", path("no-such-folder/lp0"));
+    PrinterChannel printer;
+    EXPECT_FALSE(printer.open("LPT1"));
+    EXPECT_FALSE(printer.is_open());
+    EXPECT_FALSE(printer.write_record(" lost"));
+}
