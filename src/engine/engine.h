@@ -100,7 +100,8 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
 
 // Volume, enthalpy and entropy of moist air of composition xa, xw at t and p.
 // Warns "*** MSTAIR FAILED TO CONVERGE. ***" (last v or va) when a volume
-// iteration reaches 100 passes.
+// iteration reaches 100 passes, "*** MSTAIR FOUND NO POSITIVE VOLUME. ***"
+// when the virial series gives no gas volume (absurdly supersaturated air).
 void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, double& v,
             double& ha, double& has, double& h, double& sa, double& sas, double& s);
 

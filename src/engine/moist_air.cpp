@@ -77,10 +77,17 @@ constexpr double V_TOLERANCE = 1e-07;
 // not converging: MSTAIR keeps the last volume and warns.
 constexpr int MSTAIR_PASS_LIMIT = 100;
 
+enum class VolumeOutcome { converged, pass_limit, not_positive };
+
 // Molar volume (cm³/mol) from v = (RT/p)·(1 + B/v + C/v²) by successive
-// substitution from the ideal-gas volume. Returns false when the pass limit is
-// reached or the result is not finite; vm then holds the last iterate.
-bool molar_volume(double RT_over_p, double B, double C, double& vm)
+// substitution from the ideal-gas volume; vm holds the last iterate.
+//
+// The relative change is divided by the signed new volume, so a negative
+// iterate ends the iteration at once. That happens only where the truncated
+// virial series has no gas volume at all (for instance air with several
+// times its saturation content of vapour far below the frost point); it is
+// reported as not_positive, as is a result that is not a finite number.
+VolumeOutcome molar_volume(double RT_over_p, double B, double C, double& vm)
 {
     vm = RT_over_p;
     for (int pass = 1; pass <= MSTAIR_PASS_LIMIT; ++pass) {
@@ -89,9 +96,18 @@ bool molar_volume(double RT_over_p, double B, double C, double& vm)
         const bool done = !(std::fabs(vnew - vm) / vnew > V_TOLERANCE);
         vm = vnew;
         if (done)
-            return std::isfinite(vm);
+            return std::isfinite(vm) && vm > 0.0 ? VolumeOutcome::converged
+                                                  : VolumeOutcome::not_positive;
     }
-    return false;
+    return VolumeOutcome::pass_limit;
+}
+
+void report(VolumeOutcome outcome, double last_value)
+{
+    if (outcome == VolumeOutcome::pass_limit)
+        warn("MSTAIR", "*** MSTAIR FAILED TO CONVERGE. ***", last_value);
+    else if (outcome == VolumeOutcome::not_positive)
+        warn("MSTAIR", "*** MSTAIR FOUND NO POSITIVE VOLUME. ***", last_value);
 }
 
 }  // namespace
@@ -114,8 +130,10 @@ bool molar_volume(double RT_over_p, double B, double C, double& vm)
 //   sas  kJ/(kg dry air·K)  out  s - sa
 //   s    kJ/(kg dry air·K)  out  entropy of the moist air
 // Warns "*** MSTAIR FAILED TO CONVERGE. ***" with the last v (mixture) or va
-// (dry air) when a volume iteration reaches its pass limit or leaves the
-// finite numbers; the properties are then formed from the last volume.
+// (dry air) when a volume iteration reaches its pass limit, and
+// "*** MSTAIR FOUND NO POSITIVE VOLUME. ***" when it ends at a volume that is
+// not positive or not finite (then the logarithms of the entropy are not
+// finite either). The properties are formed from the last volume.
 void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, double& v,
             double& ha, double& has, double& h, double& sa, double& sas, double& s)
 {
@@ -160,9 +178,9 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     // Molar volumes of the mixture and of dry air alone.
     const double RT_over_p = R * T / p;
     double vm = 0.0;
-    const bool mixture_ok = molar_volume(RT_over_p, Bm, Cm, vm);
+    const VolumeOutcome mixture = molar_volume(RT_over_p, Bm, Cm, vm);
     double vam = 0.0;
-    const bool dry_ok = molar_volume(RT_over_p, Baa, Caaa, vam);
+    const VolumeOutcome dry_air = molar_volume(RT_over_p, Baa, Caaa, vam);
 
     const bool has_air = xa >= TRACE;
     const bool has_vapour = xw >= TRACE;
@@ -208,10 +226,8 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     s = has_air ? S / (AMASS * xa) : S;
     sas = s - sa;
 
-    if (!mixture_ok)
-        warn("MSTAIR", "*** MSTAIR FAILED TO CONVERGE. ***", v);
-    if (!dry_ok)
-        warn("MSTAIR", "*** MSTAIR FAILED TO CONVERGE. ***", va);
+    report(mixture, v);
+    report(dry_air, va);
 }
 
 }  // namespace nimbaris

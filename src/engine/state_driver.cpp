@@ -3,6 +3,8 @@
 // of the results table PROPS, calls the option's input-pair routine and writes
 // the complete state back into the row. The table holds pressures in kPa, the
 // engine works in Pa; the conversion happens here, both ways.
+#include <cmath>
+
 #include "engine/engine.h"
 
 namespace nimbaris {
@@ -27,7 +29,9 @@ constexpr double ZERO_HUMIDITY_STAND_IN = 1.0E-10;
 //
 // Decided here, where the design leaves it open: a ROW outside 1 to 11 or an
 // OPTION outside 1 to 8 is reported through the warning sink (the value is
-// the number refused) and nothing is written: the row keeps what it held.
+// the number refused) and nothing is written: the row keeps what it held. A
+// row that comes back with a value that is not a finite number is reported
+// too (the value is the first such column).
 void AIRSTA(int ROW, int OPTION)
 {
     if (ROW < 1 || ROW > PROPS_ROWS) {
@@ -102,6 +106,16 @@ void AIRSTA(int ROW, int OPTION)
     PROPS(ROW, COL_ENTH) = ENTH;
     PROPS(ROW, COL_ENTR) = ENTR;
     PROPS(ROW, COL_SPARE) = 0.0;
+
+    // Inputs beyond saturation far enough (fog of several percent vapour at
+    // -90 °C and 5000 kPa, say) take the virial series past where it holds and
+    // can leave a property that is not a number; say so rather than show it.
+    for (int column = 1; column <= PROPS_COLUMNS; ++column) {
+        if (!std::isfinite(PROPS(ROW, column))) {
+            warn("AIRSTA", "*** AIRSTA: NO FINITE STATE FOR THESE INPUTS. ***", column);
+            break;
+        }
+    }
 }
 
 }  // namespace nimbaris

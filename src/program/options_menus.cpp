@@ -122,7 +122,10 @@ Menu output_menu(Console& con)
         switch (con.read_choice()) {
         case '1': case 'D': case 'd': display_only(); break;
         case '2': case 'F': case 'f': open_file_action(con); break;
-        case '3': case 'P': case 'p': return printer_action(con);
+        case '3': case 'P': case 'p':
+            if (const Menu next = printer_action(con); next != Menu::Output)
+                return next;
+            break;
         case 'S': case 's': STATUS(con); break;
         case 'R': case 'r': return Menu::Main;
         case 'B': case 'b': return Menu::Options;

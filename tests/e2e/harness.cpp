@@ -270,8 +270,16 @@ std::vector<ScriptCase> load_cases()
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
     std::vector<ScriptCase> cases;
-    for (const fs::path& f : files)
-        cases.push_back(parse_case(f));
+    for (const fs::path& f : files) {
+        try {
+            cases.push_back(parse_case(f));
+        } catch (const std::exception& e) {
+            ScriptCase broken;
+            broken.name = "broken_" + std::to_string(cases.size());
+            broken.error = e.what();
+            cases.push_back(std::move(broken));
+        }
+    }
     return cases;
 }
 

@@ -46,6 +46,7 @@ struct ScriptCase {
     std::string name;
     std::string keys;
     std::vector<std::string> screen;
+    std::string error;  // a case file that cannot be read or parsed
 };
 
 // gtest names a case by its file.

@@ -14,6 +14,7 @@ class ScriptedKeyboard : public ::testing::TestWithParam<ScriptCase> {};
 TEST_P(ScriptedKeyboard, InProcess)
 {
     const ScriptCase& c = GetParam();
+    ASSERT_EQ(c.error, "");
     const ScriptRun run = run_in_process(c.keys);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(screens_match(c.screen, screen_lines(run.raw)));
@@ -22,6 +23,7 @@ TEST_P(ScriptedKeyboard, InProcess)
 TEST_P(ScriptedKeyboard, Executable)
 {
     const ScriptCase& c = GetParam();
+    ASSERT_EQ(c.error, "");
     const ScriptRun run = run_executable(c.keys);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(screens_match(c.screen, screen_lines(run.raw)));

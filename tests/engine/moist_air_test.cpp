@@ -157,5 +157,23 @@ TEST(MoistAir, PassLimitWarnsAndKeepsTheLastVolume)
         EXPECT_TRUE(std::isfinite(value));
 }
 
+// Air holding some 10^5 times its saturation vapour at -80 °C (a humidity
+// ratio of 0.6 the input screens let through): the truncated virial series has
+// no gas volume there, the substitution runs to a negative volume and the
+// entropy's logarithms fail. MSTAIR says so instead of passing a NaN on quietly.
+TEST(MoistAir, NoPositiveVolumeWarns)
+{
+    const double W = 0.6;
+    const double xw = W / (18.01528 / 28.9645 + W);
+    CapturedWarnings warnings;
+    const MoistAir m = moist_air_at(-80.0, 50000.0, 1.0 - xw, xw);
+    ASSERT_EQ(warnings.entries.size(), 1u);
+    EXPECT_EQ(warnings.entries[0].routine, "MSTAIR");
+    EXPECT_EQ(warnings.entries[0].message, "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
+    EXPECT_EQ(warnings.entries[0].last_value, m.v);
+    EXPECT_LE(m.v, 0.0);
+    EXPECT_GT(m.va, 0.0);  // dry air alone is an ordinary gas there
+}
+
 }  // namespace
 }  // namespace nimbaris

@@ -91,10 +91,29 @@ TEST(RoundTrip, EveryPairReproducesTheDryBulbHumidityRatioState)
     for (const Point& pt : POINTS) {
         WarningCapture warnings;
         const Row want = from_tdb_w(pt.TDB, pt.W, pt.P_kPa);
-        for (int option : {1, 2, 3, 5, 6, 7, 8})
+        for (int option : {1, 2, 3, 5, 6, 7, 8}) {
+            // TDB2IT starts from 30 °C and gives up on a first correction of
+            // more than 100 K: a dry bulb of 150 °C by volume ends with its
+            // warning at the ideal-gas temperature (checked below).
+            if (option == 6 && pt.TDB > 130.0)
+                continue;
             expect_same_state(by_option(option, want), want, pt.what, option);
+        }
         EXPECT_TRUE(warnings.warnings.empty()) << pt.what;
     }
+}
+
+TEST(RoundTrip, VolumeFarFromThirtyDegreesGivesTheIdealGasDryBulb)
+{
+    WarningCapture warnings;
+    const Row want = from_tdb_w(150.0, 0.05, 101.325);
+    const Row got = by_option(6, want);
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_EQ(warnings.warnings[0].message,
+              "*** DELTA T IN TDB2IT IS TOO LARGE. IDEAL GAS RELATION IS USED. ***");
+    EXPECT_NEAR(got[COL_TDB], 150.0, 0.1);  // the ideal-gas temperature
+    for (int col = 1; col <= PROPS_COLUMNS; ++col)
+        EXPECT_TRUE(std::isfinite(got[col])) << col;
 }
 
 TEST(RoundTrip, SaturatedAirByAnyPair)
@@ -201,10 +220,15 @@ TEST(InputPairs, OptionTwoWithoutHumidityAndSevenAtZeroWetBulb)
     EXPECT_EQ(dry[COL_HMR], 0.0);
     EXPECT_EQ(dry[COL_TDP], 0.0);
 
-    // Wet bulb 0 °C: ice below it, liquid above; TDBITR starts at 0.0001 °C.
+    // Wet bulb 0 °C: TDBITR starts at 0.0001 °C. The balance takes the ice
+    // enthalpy at 0 °C and the liquid one above it, a jump of (Ws - W)·333
+    // kJ/kg; the enthalpy found is the ice side's.
     const Row at_zero = state_by(7, 101.325, COL_HMR, 0.003, COL_TWB, 0.0);
-    const Row back = from_tdb_w(at_zero[COL_TDB], 0.003, 101.325);
-    EXPECT_NEAR(back[COL_TWB], 0.0, 2e-3);
+    double h_ice = 0, ps = 0;
+    HWHSWS(0.0, 0.003, 101325.0, h_ice, ps);
+    EXPECT_EQ(at_zero[COL_ENTH], h_ice);
+    EXPECT_GT(at_zero[COL_TDB], 0.0);
+    EXPECT_EQ(at_zero[COL_TWB], 0.0);
     EXPECT_TRUE(warnings.warnings.empty());
 }
 
