@@ -117,10 +117,12 @@ public:
     }
 
     // True when t lies below the saturation temperature of P. A temperature
-    // that is not a finite number lies nowhere and counts as not below.
+    // that is not a finite number, or at or below absolute zero (where the
+    // saturation-pressure equations give no monotonic answer), counts as not
+    // below: no state exists there.
     bool below(double t)
     {
-        if (!std::isfinite(t))
+        if (!std::isfinite(t) || t <= -273.15)
             return false;
         if (t <= highest_below_)
             return true;
