@@ -3,14 +3,20 @@
 // A file channel writes each record whole (its first character included) and
 // ends it with a line end. A printer channel writes records under the console's
 // carriage-control convention, and ends the last line when it is closed so
-// that the printer puts it out. Every record is flushed as it is written, so a
-// program that is stopped keeps every completed row.
+// that the printer puts it out. Every record goes to the operating system as
+// it is written (no buffer in the program), so a program that is stopped, even
+// by SIGKILL, keeps every completed row.
+//
+// Faults while writing are reported through the channel fault sink, which the
+// program points at the console: a full disk or any other write error, and a
+// file removed while open. A removed file is created again under its name (and
+// the record written there), so the rows from then on are kept.
 //
 // Names are taken as the program stores them: trailing blanks (the padding of
 // a fixed-width text) are not part of the name.
 #pragma once
 
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +31,12 @@ bool file_exists(const std::string& path);
 void set_printer_device(std::string_view port, std::string device);
 std::string printer_device(std::string_view port);
 
+// Receives one message per channel fault, as a sentence without the
+// carriage-control blank. The default sink drops them. Returns the sink that
+// was installed.
+using ChannelFaultSink = std::function<void(const std::string& message)>;
+ChannelFaultSink set_channel_fault_sink(ChannelFaultSink sink);
+
 class Channel {
 public:
     Channel() = default;
@@ -32,7 +44,7 @@ public:
     Channel& operator=(const Channel&) = delete;
     virtual ~Channel() { Channel::close(); }
 
-    bool is_open() const { return stream_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
     // Closing a channel that is not open does nothing.
     virtual void close();
 
@@ -40,10 +52,17 @@ public:
     virtual bool write_record(std::string_view rec) = 0;
 
 protected:
-    bool open_path(const std::string& path);
+    // `what` names the channel in fault messages ("output file", "printer").
+    bool open_path(const std::string& path, std::string_view what);
     bool put(std::string_view bytes);
 
-    std::FILE* stream_ = nullptr;
+private:
+    bool reopen_if_removed();
+    void fault(const std::string& message) const;
+
+    int fd_ = -1;
+    std::string path_;
+    std::string what_;
 };
 
 class FileChannel final : public Channel {

@@ -107,8 +107,13 @@ Menu single_point_menu(platform::Console& con)
     case 'U': case 'u':
         RETMNU = "Calc";
         return Menu::Units;
+    case 'O': case 'o':
+        open_file_action(con);
+        break;
+    case 'X': case 'x':
+        close_file_action(con);
+        break;
     default:
-        // "O" and "X" (the output file actions) and anything else: redraw.
         break;
     }
     return Menu::SinglePoint;

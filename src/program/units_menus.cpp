@@ -88,25 +88,42 @@ void set_unit(Quantity q, const UnitChoice& c)
     UnitLb& lb = UNITLB;
     switch (q) {
     case Quantity::Temperature:
-        lb.TLAB = fit(c.label, 8), lb.TUNIT = fit(c.name, 3), cv.TFAC = c.factor, cv.TOFF = c.offset;
+        lb.TLAB = fit(c.label, 8);
+        lb.TUNIT = fit(c.name, 3);
+        cv.TFAC = c.factor;
+        cv.TOFF = c.offset;
         break;
     case Quantity::Pressure:
-        lb.PLAB = fit(c.label, 8), lb.PUNIT = fit(c.name, 6), cv.PFAC = c.factor;
+        lb.PLAB = fit(c.label, 8);
+        lb.PUNIT = fit(c.name, 6);
+        cv.PFAC = c.factor;
         break;
     case Quantity::Volume:
-        lb.VLAB = fit(c.label, 8), lb.VUNIT = fit(c.name, 10), cv.VFAC = c.factor;
+        lb.VLAB = fit(c.label, 8);
+        lb.VUNIT = fit(c.name, 10);
+        cv.VFAC = c.factor;
         break;
     case Quantity::Enthalpy:
-        lb.HLAB = fit(c.label, 8), lb.HUNIT = fit(c.name, 9), cv.HFAC = c.factor, cv.HOFF = c.offset;
+        lb.HLAB = fit(c.label, 8);
+        lb.HUNIT = fit(c.name, 9);
+        cv.HFAC = c.factor;
+        cv.HOFF = c.offset;
         break;
     case Quantity::Entropy:
-        lb.SLAB = fit(c.label, 8), lb.SUNIT = fit(c.name, 11), cv.SFAC = c.factor, cv.SOFF = c.offset;
+        lb.SLAB = fit(c.label, 8);
+        lb.SUNIT = fit(c.name, 11);
+        cv.SFAC = c.factor;
+        cv.SOFF = c.offset;
         break;
     case Quantity::HumidityRatio:
-        lb.WLAB = fit(c.label, 8), lb.WUNIT = fit(c.name, 9), cv.WFAC = c.factor;
+        lb.WLAB = fit(c.label, 8);
+        lb.WUNIT = fit(c.name, 9);
+        cv.WFAC = c.factor;
         break;
     case Quantity::Length:
-        lb.LLAB = fit(c.label, 8), lb.LUNIT = fit(c.name, 8), cv.LFAC = c.factor;
+        lb.LLAB = fit(c.label, 8);
+        lb.LUNIT = fit(c.name, 8);
+        cv.LFAC = c.factor;
         break;
     }
 }
