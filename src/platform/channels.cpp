@@ -1,8 +1,16 @@
 // File and printer channels over the C library's streams.
 #include "platform/channels.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <map>
+
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/console.h"
 
@@ -25,7 +33,58 @@ std::map<std::string, std::string, std::less<>>& printer_devices()
     return devices;
 }
 
+ChannelFaultSink& fault_sink()
+{
+    static ChannelFaultSink sink;
+    return sink;
+}
+
+// Writes all of bytes to fd; errno tells why when it fails. A channel on a pipe
+// or FIFO whose reader has gone must fail with EPIPE rather than end the
+// program with SIGPIPE, so the signal is blocked for the write and a signal it
+// raised is taken back before it is unblocked.
+bool write_all(int fd, std::string_view bytes)
+{
+    sigset_t pipe_only, old;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+
+    bool ok = true;
+    int error = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+
+    if (error == EPIPE && !was_pending) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipe_only, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return ok;
+}
+
 }  // namespace
+
+ChannelFaultSink set_channel_fault_sink(ChannelFaultSink sink)
+{
+    ChannelFaultSink previous = std::move(fault_sink());
+    fault_sink() = std::move(sink);
+    return previous;
+}
 
 bool file_exists(const std::string& path)
 {
@@ -48,31 +107,81 @@ std::string printer_device(std::string_view port)
 
 void Channel::close()
 {
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
-        stream_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
+    path_.clear();
+    what_.clear();
 }
 
-bool Channel::open_path(const std::string& path)
+bool Channel::open_path(const std::string& path, std::string_view what)
 {
     close();
     const std::string name = without_trailing_blanks(path);
     if (name.empty())
         return false;
-    stream_ = std::fopen(name.c_str(), "w");
-    return stream_ != nullptr;
+    // Without O_NONBLOCK a FIFO that nobody reads would hold the program in
+    // open() for ever; with it the open fails at once (ENXIO). The flag is taken
+    // off again so that the writes wait as they should.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = name;
+    what_ = std::string(what);
+    return true;
+}
+
+void Channel::fault(const std::string& message) const
+{
+    if (fault_sink())
+        fault_sink()(message);
+}
+
+// A regular file whose last name is gone keeps taking the rows, which are lost
+// when it is closed. It is created again under its name; the new file is
+// appended to, so a file that someone else has put there in the meantime is
+// not cut.
+bool Channel::reopen_if_removed()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 0)
+        return true;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        fault("The " + what_ + " was removed while open and cannot be created again: " +
+              std::strerror(errno) + ".");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::close(fd_);
+    fd_ = fd;
+    fault("The " + what_ + " was removed while open; it has been created again.");
+    return true;
 }
 
 bool Channel::put(std::string_view bytes)
 {
-    if (stream_ == nullptr)
+    if (fd_ < 0)
         return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
-    return std::fflush(stream_) == 0 && ok;
+    if (!reopen_if_removed())
+        return false;
+    if (write_all(fd_, bytes))
+        return true;
+    fault("Could not write to the " + what_ + ": " + std::strerror(errno) + ".");
+    return false;
 }
 
-bool FileChannel::open(const std::string& path) { return open_path(path); }
+bool FileChannel::open(const std::string& path)
+{
+    return open_path(path, "output file " + without_trailing_blanks(path));
+}
 
 bool FileChannel::write_record(std::string_view rec)
 {
@@ -88,7 +197,7 @@ bool PrinterChannel::open(std::string_view port)
         return true;
     close();
     const std::string device = printer_device(name);
-    if (device.empty() || !open_path(device))
+    if (device.empty() || !open_path(device, "printer on " + name))
         return false;
     port_ = name;
     at_line_start_ = true;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "platform/channels.h"
 #include "platform/console.h"
 #include "program/console_utilities.h"
 #include "program/menus.h"
@@ -29,6 +30,24 @@ public:
 
 private:
     WarningSink previous_;
+};
+
+// Shows the faults of the output file and printer channels (a full disk, a
+// file removed while open) on the console where they happen, below the table
+// that was being written, for the length of a run.
+class ChannelFaultsOnConsole {
+public:
+    explicit ChannelFaultsOnConsole(platform::Console& con)
+        : previous_(platform::set_channel_fault_sink(
+              [&con](const std::string& message) { con.record(" " + message); }))
+    {
+    }
+    ~ChannelFaultsOnConsole() { platform::set_channel_fault_sink(std::move(previous_)); }
+    ChannelFaultsOnConsole(const ChannelFaultsOnConsole&) = delete;
+    ChannelFaultsOnConsole& operator=(const ChannelFaultsOnConsole&) = delete;
+
+private:
+    platform::ChannelFaultSink previous_;
 };
 
 Menu show(Menu menu, platform::Console& con)
@@ -60,6 +79,7 @@ int run_nimbaris(std::istream& in, std::ostream& out)
 {
     platform::Console con(in, out);
     WarningsOnConsole warnings(con);
+    ChannelFaultsOnConsole channel_faults(con);
 
     startup_defaults();
     RETMNU = "Main";

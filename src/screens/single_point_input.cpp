@@ -234,6 +234,12 @@ void SPCALC(Console& con, std::string_view OPTION)
     case 3:
     case 8:
         cell(COL_ENTH) = enthalpy_from_display(ask(con, " Enter the enthalpy in " + UNITLB.HUNIT));
+        // Only a damaged enthalpy factor of 0 from a configuration file can
+        // make this infinite; the solvers get no such input.
+        if (!std::isfinite(cell(COL_ENTH))) {
+            abandon(con, {no_state_message("ENTHALPY NOT FINITE"), CHECK_INPUTS});
+            return;
+        }
         break;
     case 4: {
         const double entered = ask(con, " Enter the humidity ratio in " + UNITLB.WUNIT);

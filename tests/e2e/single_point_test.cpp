@@ -1,8 +1,13 @@
 // The single point calculation menu from end to end: the table filling and
 // scrolling, refused inputs that leave it as it was, clearing, the row formats
 // and solver warnings held on the screen.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +184,34 @@ TEST(SinglePointMenu, SetPressureIsUsedByTheNextRowAndInheritedAfter)
     EXPECT_EQ(table[2].substr(0, 8), "  80.000");
     EXPECT_EQ(table[3].substr(0, 8), "  80.000");
     EXPECT_FALSE(RUNSTATE.PSET);
+}
+
+TEST(SinglePointMenu, WorkingPressureOfZeroFromAConfigurationIsRefused)
+{
+    // Only a loaded configuration can bring 0 kPa: save one, set its pressure
+    // record to 0, load it and calculate.
+    const std::filesystem::path cfg =
+        std::filesystem::temp_directory_path() / ("nimbaris_zero_" + std::to_string(::getpid()) + ".cfg");
+    const std::string spec = "'" + cfg.string() + "'\n";
+    run_script(START + "w\n" + spec + "\n" + QUIT);
+    std::ifstream in(cfg);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    in.close();
+    std::string text = saved.str();
+    const std::string pressure = "     101.325000000000     ";
+    const std::size_t at = text.find(pressure);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, pressure.size(), "     0.00000000000000     ");
+    std::ofstream(cfg) << text;
+
+    const std::vector<std::string> screen = run_script("\n3\n" + spec + "\nc\n1\n4\n\n" + QUIT);
+    std::filesystem::remove(cfg);
+    EXPECT_TRUE(has_line(screen, "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  ***"));
+    EXPECT_TRUE(has_line(screen, "    SET THE WORKING PRESSURE WITH (P) OR (E)!"));
+    EXPECT_FALSE(has_line(screen, "Enter the dry bulb temperature in (C)"));
+    EXPECT_EQ(RUNSTATE.NROW, 1);
+    EXPECT_EQ(RUNSTATE.NCALC, 0);
 }
 
 TEST(SinglePointMenu, RowsInEachOfTheFourFormats)

@@ -3,8 +3,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/channels.h"
@@ -42,6 +45,24 @@ protected:
 
     fs::path dir_;
     std::string saved_lpt1_, saved_lpt2_;
+};
+
+// Collects the channel fault messages while a test runs.
+class ChannelFaultTest : public ChannelTest {
+protected:
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        previous_ = set_channel_fault_sink([this](const std::string& m) { faults_.push_back(m); });
+    }
+    void TearDown() override
+    {
+        set_channel_fault_sink(std::move(previous_));
+        ChannelTest::TearDown();
+    }
+
+    std::vector<std::string> faults_;
+    ChannelFaultSink previous_;
 };
 
 }  // namespace
@@ -117,4 +138,73 @@ TEST_F(ChannelTest, PrinterWhoseDeviceCannotBeOpened)
     EXPECT_FALSE(printer.open("LPT1"));
     EXPECT_FALSE(printer.is_open());
     EXPECT_FALSE(printer.write_record(" lost"));
+}
+
+TEST_F(ChannelFaultTest, FullDiskIsReportedAtEveryRecordAndNothingIsHeldBack)
+{
+    FileChannel file;
+    ASSERT_TRUE(file.open("/dev/full"));
+    EXPECT_FALSE(file.write_record(" header"));
+    EXPECT_FALSE(file.write_record(" row 1"));
+    ASSERT_EQ(faults_.size(), 2u);
+    EXPECT_EQ(faults_[0], "Could not write to the output file /dev/full: No space left on device.");
+    // The channel stays open: the rows go on being tried, and a closed channel
+    // has nothing left to flush or report.
+    EXPECT_TRUE(file.is_open());
+    file.close();
+    EXPECT_EQ(faults_.size(), 2u);
+}
+
+TEST_F(ChannelFaultTest, FileRemovedWhileOpenIsCreatedAgainAndKeepsLaterRows)
+{
+    FileChannel file;
+    ASSERT_TRUE(file.open(path("log.txt")));
+    ASSERT_TRUE(file.write_record(" row 1"));
+    fs::remove(path("log.txt"));
+    EXPECT_TRUE(file.write_record(" row 2"));
+    EXPECT_TRUE(file.write_record(" row 3"));
+    ASSERT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(faults_[0], "The output file " + path("log.txt") +
+                              " was removed while open; it has been created again.");
+    EXPECT_EQ(contents(path("log.txt")), " row 2\n row 3\n");
+}
+
+TEST_F(ChannelFaultTest, FileRemovedWithItsFolderIsReported)
+{
+    fs::create_directories(path("sub"));
+    FileChannel file;
+    ASSERT_TRUE(file.open(path("sub/log.txt")));
+    fs::remove_all(path("sub"));
+    EXPECT_FALSE(file.write_record(" row"));
+    ASSERT_EQ(faults_.size(), 1u);
+    EXPECT_NE(faults_[0].find("was removed while open and cannot be created again"), std::string::npos)
+        << faults_[0];
+}
+
+TEST_F(ChannelFaultTest, FifoWithoutReaderFailsAtOnceAndAGoneReaderIsAFaultNotASignal)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    FileChannel file;
+    // Nobody reads the FIFO: the open must not wait for a reader.
+    EXPECT_FALSE(file.open(path("fifo")));
+
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(file.open(path("fifo")));
+    EXPECT_TRUE(file.write_record(" row 1"));
+    ::close(reader);
+    // Without care this write would end the test program with SIGPIPE.
+    EXPECT_FALSE(file.write_record(" row 2"));
+    ASSERT_EQ(faults_.size(), 1u);
+    EXPECT_NE(faults_[0].find("Broken pipe"), std::string::npos) << faults_[0];
+}
+
+TEST_F(ChannelFaultTest, PrinterFaultNamesThePort)
+{
+    set_printer_device("LPT2", "/dev/full");
+    PrinterChannel printer;
+    ASSERT_TRUE(printer.open("LPT2"));
+    EXPECT_FALSE(printer.write_record(" header"));
+    ASSERT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(faults_[0], "Could not write to the printer on LPT2: No space left on device.");
 }

@@ -123,6 +123,8 @@ TEST_F(SinglePointInput, RefusedInputsShowTheirMessageAndAbandon)
         // that of dry air: no humidity ratio reaches them.
         {'3', nullptr, "20\n-50\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  "}},
         {'5', nullptr, "20\n0.5\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  "}},
+        // A damaged configuration with an enthalpy factor of 0.
+        {'8', [] { UNITCV.HFAC = 0.0; }, "0.01\n50\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  ENTHALPY NOT FINITE ***"}},
     };
     for (const Case& c : cases) {
         startup_defaults();
