@@ -12,6 +12,12 @@
 // MSTAIR for the same temperature. Every solver leaves PHYCON and VIRDAT at
 // some other temperature. The engine writes nothing to the console: solver
 // warnings go to the warning sink below.
+//
+// Threads: every engine record (PHYCON, VIRDAT, FORMULATION_CALLS, PROPS and
+// the warning sink) is per thread, so independent calculations may run on
+// several threads at once. Each thread starts with its own zeroed records and
+// no warning sink; a sink installed on one thread sees only that thread's
+// warnings.
 #pragma once
 
 #include <functional>
@@ -43,8 +49,8 @@ struct VirDat {
     double CWWP;  // 1/Pa²       water-vapour C' of the pressure series
 };
 
-extern PhyCon PHYCON;
-extern VirDat VIRDAT;
+extern thread_local constinit PhyCon PHYCON;
+extern thread_local constinit VirDat VIRDAT;
 
 // Diagnostics for the benchmarks: how often each formulation routine has been
 // entered since start-up (or since a caller last reset the record). Each
@@ -55,7 +61,7 @@ struct FormulationCalls {
     long MSTAIR = 0;
 };
 
-extern FormulationCalls FORMULATION_CALLS;
+extern thread_local constinit FormulationCalls FORMULATION_CALLS;
 
 // ---------------------------------------------------------------- warning sink
 
@@ -69,10 +75,11 @@ struct SolverWarning {
 
 using WarningSink = std::function<void(const SolverWarning&)>;
 
-// Installs the sink (an empty function drops warnings) and returns the old one.
+// Installs the calling thread's sink (an empty function drops warnings) and
+// returns the old one.
 WarningSink set_warning_sink(WarningSink sink);
 
-// Sends one warning to the installed sink. For the engine's own use.
+// Sends one warning to the calling thread's sink. For the engine's own use.
 void warn(std::string_view routine, std::string_view message, double last_value);
 
 // ---------------------------------------------------------------- formulations
@@ -176,7 +183,7 @@ struct PropsTable {
     double operator()(int row, int column) const { return cell[column - 1][row - 1]; }
 };
 
-extern PropsTable PROPS;
+extern thread_local constinit PropsTable PROPS;
 
 // Completes row ROW of PROPS from its pressure and the two inputs of OPTION.
 void AIRSTA(int ROW, int OPTION);

@@ -9,7 +9,7 @@
 
 namespace nimbaris {
 
-PropsTable PROPS{};
+thread_local constinit PropsTable PROPS{};  // one table per thread (see engine.h)
 
 namespace {
 

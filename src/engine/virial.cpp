@@ -13,9 +13,10 @@
 
 namespace nimbaris {
 
-PhyCon PHYCON;
-VirDat VIRDAT;
-FormulationCalls FORMULATION_CALLS;
+// One copy per thread (see engine.h).
+thread_local constinit PhyCon PHYCON{};
+thread_local constinit VirDat VIRDAT{};
+thread_local constinit FormulationCalls FORMULATION_CALLS{};
 
 namespace {
 

@@ -10,7 +10,8 @@ namespace nimbaris {
 namespace {
 WarningSink& installed_sink()
 {
-    static WarningSink sink;
+    // Per thread: a worker's warnings reach the sink that worker installed.
+    static thread_local WarningSink sink;
     return sink;
 }
 }  // namespace

@@ -202,7 +202,12 @@ Console::Value Console::next_value()
     }
     if (first == '\'' || first == '"') {
         for (std::size_t i = 1; i < line.size(); ++i) {
-            if (line[i] != first) {
+            if (line[i] == '\t') {
+                // A tab inside quotes is a blank of the value: a stored text
+                // (a file name saved in the configuration) carries no control
+                // character.
+                v.text += ' ';
+            } else if (line[i] != first) {
                 v.text += line[i];
             } else if (i + 1 < line.size() && line[i + 1] == first) {
                 v.text += first;

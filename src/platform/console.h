@@ -12,7 +12,7 @@
 // empty lines are skipped; an unquoted value ends at a blank, comma, slash, tab
 // or the end of the line; a value may be quoted with apostrophes or quotation
 // marks (a doubled quote inside stands for one; an unclosed quote runs to the
-// end of the line). The rest of the line after the value is discarded: the next
+// end of the line; a tab inside quotes is a blank). The rest of the line after the value is discarded: the next
 // read starts on a new line. When the input ends, every read throws EndOfInput,
 // which the program turns into Quit.
 //

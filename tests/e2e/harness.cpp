@@ -10,8 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +172,116 @@ ScriptRun run_executable(std::string_view keys)
     if (spawned != 0)
         throw std::runtime_error("cannot start " + std::string(NIMBARIS_EXE));
     return run;
+}
+
+LiveRun::LiveRun(const Options& options)
+{
+    int keys[2], screen[2];
+    if (::pipe2(keys, O_CLOEXEC) != 0 || ::pipe2(screen, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot create the pipes");
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error("cannot fork");
+    if (pid_ == 0) {
+        // The child: only async-signal-safe calls up to exec.
+        if (::chdir(options.dir.c_str()) != 0)
+            ::_exit(126);
+        if (options.file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            // A write past the limit then fails with EFBIG instead of ending
+            // the program.
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        ::dup2(keys[0], 0);
+        ::dup2(screen[1], 1);
+        char exe[] = NIMBARIS_EXE;
+        char* argv[] = {exe, nullptr};
+        ::execv(exe, argv);
+        ::_exit(127);
+    }
+    ::close(keys[0]);
+    ::close(screen[1]);
+    keys_fd_ = keys[1];
+    screen_fd_ = screen[0];
+}
+
+LiveRun::~LiveRun()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (keys_fd_ >= 0)
+        ::close(keys_fd_);
+    if (screen_fd_ >= 0)
+        ::close(screen_fd_);
+}
+
+void LiveRun::type(std::string_view keys)
+{
+    // A program that has ended reads no more; the write then fails with EPIPE
+    // (the signal is ignored while writing), and finish() tells the rest.
+    const auto old = ::signal(SIGPIPE, SIG_IGN);
+    while (!keys.empty()) {
+        const ssize_t n = ::write(keys_fd_, keys.data(), keys.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::signal(SIGPIPE, old);
+}
+
+bool LiveRun::read_some(std::chrono::milliseconds timeout)
+{
+    pollfd p{screen_fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+    if (ready <= 0)
+        return false;
+    char buf[65536];
+    const ssize_t n = ::read(screen_fd_, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    screen_.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool LiveRun::wait_for(std::string_view text, int count, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (count_of(screen_, text) < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_some(left))
+            return false;
+    }
+    return true;
+}
+
+void LiveRun::signal(int sig) { ::kill(pid_, sig); }
+
+int LiveRun::finish()
+{
+    ::close(keys_fd_);
+    keys_fd_ = -1;
+    while (read_some(std::chrono::seconds(30))) {
+    }
+    int wstatus = 0;
+    while (::waitpid(pid_, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+int count_of(std::string_view screen, std::string_view text)
+{
+    int n = 0;
+    for (std::size_t at = screen.find(text); at != std::string_view::npos; at = screen.find(text, at + 1))
+        ++n;
+    return n;
 }
 
 std::vector<std::string> screen_lines(std::string_view raw)

@@ -9,6 +9,7 @@
 // {{date}} (mm/dd/yy), or any other {{regex}}.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,44 @@ struct ScriptRun {
 ScriptRun run_in_process(std::string_view keys);
 // The built executable, with the keys as its standard input.
 ScriptRun run_executable(std::string_view keys);
+
+// The built executable running in a folder of its own, fed through a pipe
+// while it runs, so that a test can act between keys (remove a file, kill the
+// program). The destructor kills a program still running.
+class LiveRun {
+public:
+    struct Options {
+        std::string dir;               // the working folder
+        long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, -1 for none
+    };
+    explicit LiveRun(const Options& options);
+    ~LiveRun();
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+
+    void type(std::string_view keys);
+    // Reads the screen until `text` has been shown `count` times in all;
+    // false when the program ends or the timeout passes first.
+    bool wait_for(std::string_view text, int count,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Sends a signal (SIGKILL to kill it at once).
+    void signal(int sig);
+    // Closes the keyboard, reads the rest of the screen and waits for the end:
+    // the exit status, or 128 + the signal that ended it.
+    int finish();
+    const std::string& screen() const { return screen_; }
+
+private:
+    bool read_some(std::chrono::milliseconds timeout);
+
+    int pid_ = -1;
+    int keys_fd_ = -1;
+    int screen_fd_ = -1;
+    std::string screen_;
+};
+
+// How often `text` occurs in `screen`.
+int count_of(std::string_view screen, std::string_view text);
 
 // Screen lines of raw output: split at line ends; a clear-screen sequence
 // becomes a line of its own, "<CLS>".

@@ -44,6 +44,8 @@ TEST(KeyboardValue, TextIsOneValueCutOrPaddedToItsWidth)
         {"\"a,b c\" rest\n", 6, "a,b c "},
         {"'it''s'\n", 5, "it's "},             // a doubled quote stands for one
         {"'open to the end\n", 20, "open to the end     "},
+        {"'a\tb'\n", 4, "a b "},             // a quoted tab is a blank, never stored
+        {"'\t'\n", 2, "  "},
         {",later\n", 3, "   "},                // a null value
         {"/\n", 2, "  "},
         {"''\n", 2, "  "},
@@ -76,7 +78,7 @@ TEST(KeyboardValue, ChoiceIsTheFirstCharacterOfTheValue)
     } const cases[] = {
         {"12\n", '1'},     {"q\n", 'q'},   {"  S\n", 'S'}, {"\n\n\nc\n", 'c'},
         {"'r'\n", 'r'},    {",\n", ' '},   {"/q\n", ' '},  {"\"\"\n", ' '},
-        {"  h ignored\n", 'h'},
+        {"  h ignored\n", 'h'},  {"'\tx'\n", ' '},
     };
     for (const Case& c : cases) {
         Keyboard kb(c.keys);

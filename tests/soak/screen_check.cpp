@@ -58,8 +58,8 @@ bool echoes_user_text(std::string_view line)
 struct Span {
     std::size_t from, width;
 };
-constexpr Span ROW_FIELDS[] = {{0, 8}, {9, 6}, {16, 7}, {24, 7}, {32, 7}, {57, 6}, {65, 7}, {72, 7}};
-constexpr Span ROW_MIDDLE{40, 17};
+constexpr Span ROW_FIELDS[] = {{0, 8}, {9, 6}, {16, 7}, {24, 7}, {32, 7}, {56, 6}, {64, 7}, {72, 7}};
+constexpr Span ROW_MIDDLE{40, 16};
 
 }  // namespace
 
@@ -137,7 +137,10 @@ std::vector<std::string> screen_faults(std::string_view raw)
         const std::string& line = lines[i];
         if (!printable(line))
             fault(i, "control character");
-        if (!echoes_user_text(line) && shows_nan_or_inf(line))
+        // The already-open question shows the open file's name on the line
+        // after its first.
+        const bool file_name_line = i > 0 && lines[i - 1].find("already open:") != std::string::npos;
+        if (!echoes_user_text(line) && !file_name_line && shows_nan_or_inf(line))
             fault(i, "nan or inf");
         if (!value_after_equals_is_number(line))
             fault(i, "not a number");

@@ -1,0 +1,92 @@
+#include "batch/calculate.h"
+
+#include <utility>
+
+#include "batch/csv.h"
+
+namespace nimbaris::batch {
+
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+std::string join_lines(const Refusal& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) {
+        const std::string_view t = trim(line);
+        if (t.empty())
+            continue;
+        if (!out.empty())
+            out += " / ";
+        out += t;
+    }
+    return out;
+}
+
+RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
+    : layout_(layout), output_(output_units)
+{
+    previous_ = set_warning_sink([this](const SolverWarning& w) { warnings_.emplace_back(w.message); });
+}
+
+RowCalculator::~RowCalculator() { set_warning_sink(std::move(previous_)); }
+
+void RowCalculator::calculate(std::string_view record, RowResult& result)
+{
+    result.status = Status::Refused;
+    result.message.clear();
+    warnings_.clear();
+
+    if (!split_record(record, fields_)) {
+        result.option = 0;
+        result.message = "*** UNCLOSED QUOTE IN THE RECORD ***";
+        return;
+    }
+    read_row(layout_, fields_, inputs_);
+    result.option = inputs_.option;
+    if (!inputs_.refusal.empty()) {
+        result.message = join_lines(inputs_.refusal);
+        return;
+    }
+
+    const std::array<Field, 2> pair = option_fields(inputs_.option);
+    const UnitSet& p = layout_.unit(Field::P);
+    const UnitSet& a = layout_.unit(pair[0]);
+    const UnitSet& b = layout_.unit(pair[1]);
+    const Refusal refusal = calculate_point(inputs_.option, inputs_.kpa, inputs_.first, inputs_.second,
+                                            {p.cv, p.lb}, {a.cv, a.lb}, {b.cv, b.lb});
+
+    std::string warned;
+    for (const std::string& w : warnings_)
+        warned += (warned.empty() ? "" : " / ") + w;
+    if (!refusal.empty()) {
+        result.message = join_lines(refusal);
+        if (!warned.empty())
+            result.message += " / " + warned;
+        return;
+    }
+    for (int col = 1; col <= 11; ++col)
+        result.props[col - 1] = PROPS(1, col);
+    result.status = warned.empty() ? Status::Ok : Status::Warning;
+    result.message = std::move(warned);
+}
+
+Status RowCalculator::process(long line, std::string_view record, std::string& out)
+{
+    calculate(record, result_);
+    append_record(out, line, result_.status, result_.option,
+                  result_.status == Status::Refused ? nullptr : result_.props.data(), result_.message,
+                  output_);
+    return result_.status;
+}
+
+}  // namespace nimbaris::batch

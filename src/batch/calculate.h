@@ -1,0 +1,62 @@
+// One input record through to its output record, on the calling thread: read
+// the record, apply the single point screen's checks, complete the state with
+// AIRSTA on the thread's own engine records, and write the output record.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/input.h"
+#include "batch/output.h"
+
+namespace nimbaris::batch {
+
+// The dry bulb (°C) and humidity ratio (kg/kg) of a completed state, for the chart.
+struct StatePoint {
+    double tdb;
+    double w;
+};
+
+// A completed state or a refusal, in table units.
+struct RowResult {
+    Status status = Status::Refused;
+    int option = 0;
+    std::array<double, 11> props{};  // columns 1 to 11 of the property row
+    std::string message;             // refusal lines or solver warnings, joined
+};
+
+// Installs a warning sink on the calling thread for its lifetime, so that a
+// solver's warning lands in the row it belongs to.
+class RowCalculator {
+public:
+    RowCalculator(const Layout& layout, const UnitSet& output_units);
+    ~RowCalculator();
+    RowCalculator(const RowCalculator&) = delete;
+    RowCalculator& operator=(const RowCalculator&) = delete;
+
+    // The state of one record of the input (its text, without the line end).
+    void calculate(std::string_view record, RowResult& result);
+
+    // The record's output record appended to OUT; returns its status.
+    Status process(long line, std::string_view record, std::string& out);
+
+    const Layout& layout() const { return layout_; }
+    const UnitSet& output_units() const { return output_; }
+
+private:
+    const Layout& layout_;
+    const UnitSet& output_;
+    std::vector<std::string> fields_;
+    std::vector<std::string> warnings_;
+    RowInputs inputs_;
+    RowResult result_;
+    WarningSink previous_;
+};
+
+// The lines of a refusal as one field: each line without its leading and
+// trailing blanks, joined by " / ".
+std::string join_lines(const Refusal& lines);
+
+}  // namespace nimbaris::batch
