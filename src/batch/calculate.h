@@ -42,8 +42,8 @@ public:
     // The record's output record appended to OUT; returns its status.
     Status process(long line, std::string_view record, std::string& out);
 
-    const Layout& layout() const { return layout_; }
-    const UnitSet& output_units() const { return output_; }
+    // The result of the last process() call.
+    const RowResult& last() const { return result_; }
 
 private:
     const Layout& layout_;

@@ -72,6 +72,18 @@ bool split_header(std::string_view text, std::string_view& name, std::string_vie
 
 bool is_number(std::string_view text) { return parse_number(text).has_value(); }
 
+// A field as quoted back in a message: printable characters only, cut short.
+std::string shown(std::string_view text)
+{
+    constexpr std::size_t LONGEST = 24;
+    std::string out;
+    for (char c : text.substr(0, LONGEST))
+        out += (c >= ' ' && c <= '~') ? c : '?';
+    if (text.size() > LONGEST)
+        out += "...";
+    return out;
+}
+
 std::string known_columns()
 {
     std::string out;
@@ -129,12 +141,12 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
         std::string_view name, unit;
         const std::string& text = first_record[col];
         if (!split_header(text, name, unit)) {
-            error = "column " + std::to_string(col + 1) + " \"" + text + "\": a unit goes in brackets, as TDB[F]";
+            error = "column " + std::to_string(col + 1) + " \"" + shown(text) + "\": a unit goes in brackets, as TDB[F]";
             return std::nullopt;
         }
         const std::optional<Field> f = field_of(name);
         if (!f) {
-            error = "column " + std::to_string(col + 1) + " \"" + text +
+            error = "column " + std::to_string(col + 1) + " \"" + shown(text) +
                     "\" is not known; the columns are " + known_columns() + " (W, H and V also serve)";
             return std::nullopt;
         }
@@ -151,7 +163,7 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
                 return std::nullopt;
             }
             if (!set_unit(layout.units[i], *q, unit)) {
-                error = "column " + std::string(NAMES[i]) + ": \"" + std::string(unit) +
+                error = "column " + std::string(NAMES[i]) + ": \"" + shown(unit) +
                         "\" is not a unit of it; use one of " + unit_names(*q);
                 return std::nullopt;
             }
@@ -223,7 +235,7 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
         }
         const std::optional<double> v = parse_number(fields[col]);
         if (!v)
-            row.refusal = {" *** NOT A NUMBER:  " + std::string(name) + " = \"" + fields[col] + "\" ***"};
+            row.refusal = {" *** NOT A NUMBER:  " + std::string(name) + " = \"" + shown(fields[col]) + "\" ***"};
         return v;
     };
 
@@ -235,7 +247,7 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
         if (!o)
             return;
         if (!(*o >= 1 && *o <= 8 && *o == static_cast<int>(*o))) {
-            row.refusal = {" *** INPUT OPTION OUT OF RANGE:  OPTION = " + fields[at] +
+            row.refusal = {" *** INPUT OPTION OUT OF RANGE:  OPTION = " + shown(fields[at]) +
                            " ***", "     THE OPTIONS ARE 1 TO 8"};
             row.option = 0;
             return;

@@ -135,6 +135,7 @@ void Console::clear_screen()
 {
     out_ << CLEAR_SEQUENCE;
     at_line_start_ = true;
+    ++screens_;
 }
 
 // One line of input without its line end, or nothing at the end of input. A

@@ -57,6 +57,9 @@ public:
 
     // Empties the screen and homes the cursor (terminal control sequence).
     void clear_screen();
+    // How many times the screen has been cleared: a message shown once per
+    // screen compares it.
+    unsigned long screens() const { return screens_; }
 
     // A menu choice or a yes/no answer: the first character of the next value.
     // A null value (the line starts with a comma or slash) gives a blank.
@@ -90,6 +93,7 @@ private:
     std::istream& in_;
     std::ostream& out_;
     bool at_line_start_ = true;
+    unsigned long screens_ = 0;
 };
 
 // Reads a value's text as a free-format number (the rules of read_number).

@@ -34,12 +34,18 @@ private:
 
 // Shows the faults of the output file and printer channels (a full disk, a
 // file removed while open) on the console where they happen, below the table
-// that was being written, for the length of a run.
+// that was being written, for the length of a run. A fault met at every
+// record (the lines of a header on a full disk) is shown once per screen.
 class ChannelFaultsOnConsole {
 public:
     explicit ChannelFaultsOnConsole(platform::Console& con)
-        : previous_(platform::set_channel_fault_sink(
-              [&con](const std::string& message) { con.record(" " + message); }))
+        : previous_(platform::set_channel_fault_sink([this, &con](const std::string& message) {
+              if (message == last_ && con.screens() == last_screen_)
+                  return;
+              last_ = message;
+              last_screen_ = con.screens();
+              con.record(" " + message);
+          }))
     {
     }
     ~ChannelFaultsOnConsole() { platform::set_channel_fault_sink(std::move(previous_)); }
@@ -48,6 +54,8 @@ public:
 
 private:
     platform::ChannelFaultSink previous_;
+    std::string last_;
+    unsigned long last_screen_ = 0;
 };
 
 Menu show(Menu menu, platform::Console& con)

@@ -71,10 +71,12 @@ TEST_P(NothingLost, KilledAfterKCalculationsTheFileHoldsTheHeaderAndEveryRow)
     EXPECT_EQ(run.finish(), 128 + SIGKILL);
 
     const std::vector<std::string> file = file_lines(dir_ / "log.txt");
-    ASSERT_EQ(file.size(), 6u + static_cast<std::size_t>(k));
-    EXPECT_NE(file[1].find("PSYCHROMETRIC PROPERTIES OF MOIST AIR"), std::string::npos);
+    // The header: title, rule, column names, units, rule.
+    constexpr std::size_t HEADER_LINES = 5;
+    ASSERT_EQ(file.size(), HEADER_LINES + static_cast<std::size_t>(k));
+    EXPECT_NE(file[0].find("PSYCHROMETRIC PROPERTIES OF MOIST AIR"), std::string::npos);
     for (int i = 0; i < k; ++i)
-        EXPECT_EQ(file[6 + i], shown[i]) << "row " << i + 1;
+        EXPECT_EQ(file[HEADER_LINES + i], shown[i]) << "row " << i + 1;
 }
 
 // One row; and more than the screen keeps, so that the table has scrolled.

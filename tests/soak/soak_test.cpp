@@ -258,7 +258,7 @@ public:
         fs::create_directories(base_ / "seed");
         // Saved by the program itself, so that they are what it writes.
         run_in(base_ / "seed", "\nc\n1\nw\nsi.cfg\nq\n");
-        run_in(base_ / "seed", "\no\n2\n3\nb\n1\n2\nip.txt\nr\nc\n1\nw\nip.cfg\nq\n");
+        run_in(base_ / "seed", "\no\n2\n3\n\nb\n1\n2\nip.txt\nr\nc\n1\nw\nip.cfg\nq\n");
     }
     ~Fixtures() { fs::remove_all(base_); }
 

@@ -1,0 +1,365 @@
+// The batch program against the engine: every row of the output is the state
+// AIRSTA gives for the same inputs, in any unit set and on any number of
+// threads; every refusal of the single point screen and of the reader shows
+// up as a refused row with its message; usage errors end the run with 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/csv.h"
+#include "batch/run.h"
+#include "batch/units.h"
+#include "engine/engine.h"
+#include "screens/unit_conversions.h"
+
+namespace nimbaris::batch {
+namespace {
+
+struct RunOutput {
+    int status;
+    std::string out, err;
+};
+
+RunOutput run(const std::vector<std::string>& args, const std::string& input)
+{
+    std::string error;
+    std::vector<std::string> all = args;
+    all.push_back("-");
+    const std::optional<Options> options = parse_arguments(all, error);
+    if (!options)
+        return {EXIT_USAGE, "", error};
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = run_batch(*options, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::vector<std::string>> records(const std::string& csv)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(csv);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        EXPECT_TRUE(split_record(line, fields));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The inputs of OPTION for the state of dry bulb TDB and humidity ratio W.
+struct Case {
+    int option;
+    double p_kpa, first, second;
+};
+
+Case case_for(int option, double tdb, double w, double p_kpa)
+{
+    PROPS(1, COL_P) = p_kpa;
+    PROPS(1, COL_TDB) = tdb;
+    PROPS(1, COL_HMR) = w;
+    AIRSTA(1, 4);
+    const double twb = PROPS(1, COL_TWB), phi = PROPS(1, COL_PHI), h = PROPS(1, COL_ENTH),
+                 v = PROPS(1, COL_VOL);
+    switch (option) {
+    case 1: return {1, p_kpa, tdb, twb};
+    case 2: return {2, p_kpa, tdb, phi};
+    case 3: return {3, p_kpa, tdb, h};
+    case 4: return {4, p_kpa, tdb, w};
+    case 5: return {5, p_kpa, tdb, v};
+    case 6: return {6, p_kpa, w, v};
+    case 7: return {7, p_kpa, w, twb};
+    default: return {8, p_kpa, w, h};
+    }
+}
+
+std::string number(double v)
+{
+    std::string s;
+    append_number(s, v);
+    return s;
+}
+
+// Every option over a grid of states, as headerless rows OPTION,first,second,P.
+std::vector<Case> grid()
+{
+    std::vector<Case> cases;
+    for (double p : {70.0, 101.325, 250.0})
+        for (double tdb : {-20.0, 0.5, 21.0, 45.0})
+            for (double share : {0.2, 0.7})
+                for (int option = 1; option <= 8; ++option) {
+                    double ps = 0, tc = 0, xas = 0, xws = 0, ws = 0;
+                    VIRCOE(tdb, p * 1000, ps);
+                    ENHANC(tdb, tc, p * 1000, ps, xas, xws, ws);
+                    cases.push_back(case_for(option, tdb, share * ws, p));
+                }
+    return cases;
+}
+
+std::string headerless(const std::vector<Case>& cases)
+{
+    std::string in;
+    for (const Case& c : cases)
+        in += std::to_string(c.option) + "," + number(c.first) + "," + number(c.second) + "," + number(c.p_kpa) + "\n";
+    return in;
+}
+
+// AIRSTA called directly on the case, into a fresh row.
+std::vector<double> engine_row(const Case& c)
+{
+    for (int col = 1; col <= PROPS_COLUMNS; ++col)
+        PROPS(1, col) = 0.0;
+    PROPS(1, COL_P) = c.p_kpa;
+    const int first = c.option <= 5 ? COL_TDB : COL_HMR;
+    const int second[] = {0, COL_TWB, COL_PHI, COL_ENTH, COL_HMR, COL_VOL, COL_VOL, COL_TWB, COL_ENTH};
+    PROPS(1, first) = c.first;
+    PROPS(1, second[c.option]) = c.second;
+    AIRSTA(1, c.option);
+    std::vector<double> row;
+    for (int col = 1; col <= 11; ++col)
+        row.push_back(PROPS(1, col));
+    return row;
+}
+
+TEST(BatchOutput, EveryRowIsTheStateTheEngineGives)
+{
+    const std::vector<Case> cases = grid();
+    const RunOutput r = run({"--threads", "1"}, headerless(cases));
+    ASSERT_EQ(r.status, EXIT_ALL_DONE) << r.err;
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 15u);
+        EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+        EXPECT_EQ(rows[i][1], "ok") << rows[i][14];
+        EXPECT_EQ(rows[i][2], std::to_string(cases[i].option));
+        const std::vector<double> expected = engine_row(cases[i]);
+        for (int col = 0; col < 11; ++col)
+            EXPECT_EQ(*parse_number(rows[i][3 + col]), expected[col])
+                << "row " << i + 1 << " option " << cases[i].option << " column " << col + 1;
+    }
+}
+
+TEST(BatchOutput, InputAndOutputInAPresetAndPerColumnUnits)
+{
+    // Dry bulb in F by column, humidity ratio in grains per pound by column,
+    // pressure in psia from the I.P. #2 preset; output in I.P. #2.
+    const UnitSet& ip2 = preset(4);
+    UnitSet f = ip2, grains = ip2;
+    ASSERT_TRUE(set_unit(f, Quantity::Temperature, "F"));
+    ASSERT_TRUE(set_unit(grains, Quantity::HumidityRatio, "grn/lbm"));
+    const double tdb_f = 77.0, w_grains = 70.0, p_psia = 14.696;
+    const RunOutput r = run({"--units", "IP2"}, "TDB[F],HMR[grn/lbm],P\n77,70,14.696\n");
+    ASSERT_EQ(r.status, EXIT_ALL_DONE) << r.err;
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 1u);
+
+    const Case c{4, pressure_from_display(p_psia, ip2.cv), temperature_from_display(tdb_f, f.cv),
+                 humidity_ratio_from_display(w_grains, grains.cv)};
+    const std::vector<double> e = engine_row(c);
+    const UnitCv& cv = ip2.cv;
+    const double shown[] = {temperature_to_display(e[0], cv), temperature_to_display(e[1], cv),
+                            temperature_to_display(e[2], cv), pressure_to_display(e[3], cv),
+                            pressure_to_display(e[4], cv),    humidity_ratio_to_display(e[5], cv),
+                            pressure_to_display(e[6], cv),    e[7],
+                            volume_to_display(e[8], cv),      enthalpy_to_display(e[9], cv),
+                            entropy_to_display(e[10], cv)};
+    for (int col = 0; col < 11; ++col)
+        EXPECT_EQ(*parse_number(rows[0][3 + col]), shown[col]) << "column " << col + 1;
+    EXPECT_NE(r.out.find("TDB[R]"), std::string::npos);
+    EXPECT_NE(r.out.find("P[psia]"), std::string::npos);
+}
+
+TEST(BatchOutput, WorkingPressureFromTheCommandLineOrAnElevation)
+{
+    double at_1500m = 0.0;
+    POFELEV(at_1500m, 1500.0);
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        double kpa;
+    } cases[] = {
+        {{}, "TDB,PHI\n20,0.5\n", 101.325},
+        {{"--pressure", "90"}, "TDB,PHI\n20,0.5\n", 90.0},
+        {{"--elevation", "1500"}, "TDB,PHI\n20,0.5\n", at_1500m},
+        {{}, "TDB,PHI,ELEV\n20,0.5,1500\n", at_1500m},
+        {{"--units", "IP1"}, "TDB[C],PHI,ELEV[m]\n20,0.5,1500\n", at_1500m},
+    };
+    for (const auto& c : cases) {
+        const RunOutput r = run(c.args, c.input);
+        ASSERT_EQ(r.status, EXIT_ALL_DONE) << r.err;
+        const auto rows = records(r.out);
+        const UnitSet& u = c.args.size() == 2 && c.args[0] == "--units" ? preset(3) : preset(1);
+        EXPECT_EQ(*parse_number(rows[0][3 + COL_P - 1]), pressure_to_display(c.kpa, u.cv)) << c.input;
+        const std::vector<double> e = engine_row({2, c.kpa, 20.0, 0.5});
+        EXPECT_EQ(*parse_number(rows[0][3 + COL_HMR - 1]), e[COL_HMR - 1] * u.cv.WFAC) << c.input;
+    }
+}
+
+TEST(BatchOutput, OneThreadAndManyGiveTheSameOutputInInputOrder)
+{
+    // Long enough for many chunks, with refusals and the OPTION column mixed.
+    std::string input = "OPTION,TDB,TWB,HMR,PHI,ENTH,VOL,P\n";
+    const std::vector<Case> cases = grid();
+    for (int rep = 0; rep < 40; ++rep)
+        for (const Case& c : cases) {
+            std::string f[7];
+            const int first = c.option <= 5 ? 0 : 2;
+            const int second[] = {0, 1, 3, 4, 2, 5, 5, 1, 4};
+            f[first] = number(c.first);
+            f[second[c.option]] = number(c.second);
+            input += std::to_string(c.option);
+            for (int i = 0; i < 6; ++i)
+                input += "," + f[i];
+            input += "," + number(c.p_kpa + rep * 0.5) + "\n";
+        }
+    input += "2,300,,,0.5,,,101.325\n";
+    const RunOutput one = run({"--threads", "1"}, input);
+    const RunOutput many = run({"--threads", "7"}, input);
+    EXPECT_EQ(one.status, EXIT_ROWS_REFUSED);
+    EXPECT_EQ(many.status, EXIT_ROWS_REFUSED);
+    EXPECT_EQ(one.out, many.out);
+    const auto rows = records(many.out);
+    ASSERT_EQ(rows.size(), cases.size() * 40 + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i][0], std::to_string(i + 2));
+}
+
+// Every way a row is refused: the single point screen's checks, with its
+// messages, and the records that cannot be read.
+TEST(BatchRefusals, EachRefusalIsARowWithItsMessage)
+{
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {{}, "TDB,PHI\n250,0.5\n", "*** TEMPERATURE OUT OF RANGE:  TDB =    250.00    C   ***"},
+        {{}, "TDB,PHI\n-100.01,0.5\n", "*** TEMPERATURE OUT OF RANGE:  TDB =   -100.01    C   ***"},
+        {{"--unit", "T=F"}, "TDB,HMR\n393,0.01\n", "*** TEMPERATURE OUT OF RANGE:  TDB =    393.00    F   ***"},
+        {{}, "TDB,PHI\n100.5,0.5\n",
+         "*** TEMPERATURE > SATURATION TEMPERATURE:  TDB =    100.50    C   *** / CANNOT USE THIS INPUT OPTION!"},
+        {{}, "TDB,PHI\n20,-0.1\n", "*** RELATIVE HUMIDITY OUT OF RANGE:  PHI =    -0.100 ***"},
+        {{}, "TDB,HMR\n20,1.0\n", "*** HUMIDITY RATIO OUT OF RANGE:  W = 1.00000  kg/kg ***"},
+        {{}, "HMR,VOL\n-0.01,0.85\n", "*** HUMIDITY RATIO OUT OF RANGE:  W = -.01000  kg/kg ***"},
+        {{}, "TDB,VOL\n20,0\n", "*** VOLUME OUT OF RANGE:  VOL =    0.0000 m^3/kg ***"},
+        {{}, "HMR,TWB\n0.01,-300\n", "*** TEMPERATURE OUT OF RANGE:  TWB =   -300.00    C   ***"},
+        {{}, "HMR,TWB\n0.01,120\n",
+         "*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    120.00    C   *** / CANNOT USE THIS INPUT OPTION!"},
+        {{}, "TDB,ENTH\n20,-100\n",
+         "*** NO PHYSICAL STATE FOR THESE INPUTS:  HUMIDITY RATIO BELOW ZERO *** / CHECK THE VALUES ENTERED!"},
+        {{}, "TDB,PHI,P\n20,0.5,0\n",
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+        {{}, "TDB,PHI,P[MPa]\n20,0.5,6\n",
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     6.000   MPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+        {{}, "TDB,PHI,ELEV\n20,0.5,12000\n",
+         "Elevation out of range!  ELEV =  12000.00 meters / Enter  -500. <= Elevation <= 10000. meters"},
+        {{}, "TDB,PHI\nabc,0.5\n", "*** NOT A NUMBER:  TDB = \"abc\" ***"},
+        {{}, "TDB,PHI\n20,inf\n", "*** NOT A NUMBER:  PHI = \"inf\" ***"},
+        {{}, "TDB,PHI\n20\n", "*** MISSING VALUE:  PHI ***"},
+        {{}, "TDB,PHI\n20,\n", "*** MISSING VALUE:  PHI ***"},
+        {{}, "OPTION,TDB,PHI\n9,20,0.5\n", "*** INPUT OPTION OUT OF RANGE:  OPTION = 9 *** / THE OPTIONS ARE 1 TO 8"},
+        {{}, "OPTION,TDB,PHI\n1,20,0.5\n", "*** MISSING VALUE:  TWB ***"},
+        {{}, "TDB,PHI\n\"20,0.5\n", "*** UNCLOSED QUOTE IN THE RECORD ***"},
+        {{}, "2,20,0.5,101.325,7\n", "*** TOO MANY FIELDS:  5 ***"},
+        {{}, "TDB,PHI\n" + std::string(70000, '1') + ",0.5\n", "*** RECORD TOO LONG ***"},
+    };
+    for (const auto& c : cases) {
+        // The refused row sits between two good ones, which still come out.
+        std::string input = c.input;
+        const bool headerless = input[0] == '2';
+        const std::string good = headerless ? "2,20,0.5\n" : "";
+        const RunOutput r = run(c.args, good + input);
+        EXPECT_EQ(r.status, EXIT_ROWS_REFUSED) << c.input;
+        const auto rows = records(r.out);
+        ASSERT_FALSE(rows.empty()) << c.input;
+        const auto& row = rows.back();
+        ASSERT_EQ(row.size(), 15u) << c.input;
+        EXPECT_EQ(row[1], "refused") << c.input;
+        EXPECT_EQ(row[14], c.message) << c.input;
+        for (int col = 3; col < 14; ++col)
+            EXPECT_EQ(row[col], "") << c.input;
+    }
+}
+
+TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
+{
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string says;
+    } cases[] = {
+        {{"--units", "XY"}, "TDB,PHI\n20,0.5\n", "no unit set"},
+        {{"--unit", "T=Q"}, "TDB,PHI\n20,0.5\n", "no unit of that quantity"},
+        {{"--option", "0"}, "TDB,PHI\n20,0.5\n", "1 to 8"},
+        {{"--threads", "0"}, "TDB,PHI\n20,0.5\n", "--threads"},
+        {{"--pressure", "6000"}, "TDB,PHI\n20,0.5\n", "WORKING PRESSURE OUT OF RANGE"},
+        {{"--elevation", "-600"}, "TDB,PHI\n20,0.5\n", "Elevation out of range"},
+        {{"--pressure", "90", "--elevation", "0"}, "TDB,PHI\n20,0.5\n", "not both"},
+        {{"--bogus"}, "TDB,PHI\n20,0.5\n", "unknown option"},
+        {{}, "TDB,FOO\n20,0.5\n", "is not known"},
+        {{}, "TDB,TDB\n20,0.5\n", "appears twice"},
+        {{}, "TDB[Q],PHI\n20,0.5\n", "is not a unit of it"},
+        {{}, "TDB,PHI[F]\n20,0.5\n", "takes no unit"},
+        {{}, "TDB,PHI,HMR\n20,0.5,0.01\n", "more than one input pair"},
+        {{}, "TDB,P\n20,100\n", "no input pair"},
+        {{}, "TDB,PHI,P,ELEV\n20,0.5,100,0\n", "not both"},
+        {{"--option", "1"}, "TDB,PHI\n20,0.5\n", "needs the columns TDB and TWB"},
+        {{}, "2,20\n", "without header"},
+    };
+    for (const auto& c : cases) {
+        const RunOutput r = run(c.args, c.input);
+        EXPECT_EQ(r.status, EXIT_USAGE) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("\n2,"), std::string::npos) << "no row computed: " << c.says;
+    }
+}
+
+TEST(BatchProgram, ExitStatusesOutputFileAndHelp)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nimbaris_batch_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string exe = NIMBARIS_BATCH_EXE;
+    auto sh = [](const std::string& cmd) {
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    {
+        std::ofstream(dir / "in.csv") << "TDB,PHI\n20,0.5\n";
+        std::ofstream(dir / "bad.csv") << "TDB,PHI\n20,0.5\n250,0.5\n";
+        std::ofstream(dir / "out.csv") << "kept\n";
+    }
+    const std::string d = dir.string();
+    EXPECT_EQ(sh(exe + " --help > " + d + "/help.txt"), 0);
+    EXPECT_EQ(sh(exe + " " + d + "/in.csv -o " + d + "/out.csv"), 0);
+    EXPECT_EQ(sh(exe + " -q " + d + "/bad.csv > " + d + "/bad_out.csv 2>/dev/null"), 1);
+    EXPECT_EQ(sh(exe + " " + d + "/missing.csv 2>/dev/null"), 2);
+    EXPECT_EQ(sh(exe + " " + d + " 2>/dev/null"), 2);
+    // A run that cannot complete leaves an existing output file as it was.
+    std::ofstream(dir / "keep.csv") << "kept\n";
+    EXPECT_EQ(sh(exe + " --units XY " + d + "/in.csv -o " + d + "/keep.csv 2>/dev/null"), 2);
+    EXPECT_EQ(sh(exe + " " + d + "/in.csv -o " + d + "/no/such/dir/out.csv 2>/dev/null"), 2);
+
+    std::stringstream help, out, keep;
+    help << std::ifstream(dir / "help.txt").rdbuf();
+    out << std::ifstream(dir / "out.csv").rdbuf();
+    keep << std::ifstream(dir / "keep.csv").rdbuf();
+    for (const char* topic : {"--units", "--unit", "--option", "--pressure", "--elevation", "--threads",
+                              "--chart", "OPTION", "ELEV", "EXIT STATUS", "refused", "progress"})
+        EXPECT_NE(help.str().find(topic), std::string::npos) << topic;
+    EXPECT_EQ(out.str().rfind("line,status", 0), 0u);
+    EXPECT_NE(out.str().find("\n2,ok,2,20,"), std::string::npos);
+    EXPECT_EQ(keep.str(), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv.part"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace nimbaris::batch
