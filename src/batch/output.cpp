@@ -62,8 +62,11 @@ std::string header_record(const UnitSet& units)
     for (const OutputColumn& c : COLUMNS) {
         out += ',';
         std::string name(c.name);
-        if (c.quantity)
-            name += "[" + unit_name(units, *c.quantity) + "]";
+        if (c.quantity) {
+            name += '[';
+            name += unit_name(units, *c.quantity);
+            name += ']';
+        }
         append_field(out, name);
     }
     out += ",message\n";

@@ -41,7 +41,10 @@ void Progress::update(long rows, std::uintmax_t bytes)
     if (total_ > 0) {
         const double share = bytes >= total_ ? 1.0 : static_cast<double>(bytes) / static_cast<double>(total_);
         const int filled = static_cast<int>(share * BAR_WIDTH);
-        line += "[" + std::string(filled, '#') + std::string(BAR_WIDTH - filled, '.') + "] ";
+        line += '[';
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(BAR_WIDTH - filled), '.');
+        line += "] ";
         char pct[16];
         std::snprintf(pct, sizeof pct, "%3d%%  ", static_cast<int>(share * 100.0));
         line += pct;
@@ -58,7 +61,10 @@ void Progress::finish()
     if (!drawn_)
         return;
     // Blank the line and return to its start.
-    std::fputs(("\r" + std::string(BAR_WIDTH + 48, ' ') + "\r").c_str(), out_);
+    std::string blank(BAR_WIDTH + 50, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    std::fputs(blank.c_str(), out_);
     std::fflush(out_);
     drawn_ = false;
 }

@@ -310,6 +310,12 @@ std::optional<BadRecord> parse_settings(const std::vector<std::string>& lines, S
         const std::optional<std::string> text = parse_text(line(record), t.width);
         if (!text)
             return BadRecord{record, "holds characters that cannot be shown"};
+        // Every record of the results table starts with its carriage-control
+        // character, and the unit line starts with the pressure label: a
+        // label that does not begin with a blank would clear the screen ("1"),
+        // add a line ("0"), overprint ("+") or lose its first character.
+        if (t.field == &UnitLb::PLAB && (*text)[0] != ' ')
+            return BadRecord{record, "is a pressure label that does not begin with a blank"};
         s.lb.*t.field = *text;
         ++record;
     }
@@ -357,6 +363,9 @@ void reconnect_output(Console& con)
             RUNSTATE.PRTON = false;
             RUNSTATE.PORT = fit("None", PORT_WIDTH);
             con.record(" Error opening output file defined in configuration file!");
+            // The main menu clears the screen next: without a pause the user
+            // would never see that the log is not connected.
+            platform::PAUSE2(con);
             return;
         }
         RUNSTATE.PRTON = false;

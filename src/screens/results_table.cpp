@@ -96,15 +96,21 @@ void HEADER(platform::Console& con)
 
     // The header is owed to a newly connected device; while titles are off it
     // stays owed and is written at the first header after they are turned on.
+    // A header that could not be written whole stays owed too, so a device
+    // that recovers still gets its titles.
     if (RUNSTATE.FILEON && RUNSTATE.HDRPND && RUNSTATE.TITLES) {
-        write_screen_header([](std::string_view rec) { OUTPUT_FILE.write_record(rec); }, units);
-        RUNSTATE.HDRPND = false;
+        bool written = true;
+        write_screen_header(
+            [&written](std::string_view rec) { written = OUTPUT_FILE.write_record(rec) && written; },
+            units);
+        RUNSTATE.HDRPND = !written;
     } else if (RUNSTATE.PRTON && RUNSTATE.HDRPND && RUNSTATE.TITLES) {
+        bool written = true;
         for (std::string_view rec : {std::string_view(printer_rule()), PRINTER_TITLE,
                                      std::string_view(printer_rule()), COLUMN_NAMES,
                                      std::string_view(units), std::string_view(printer_rule())})
-            PRINTER.write_record(rec);
-        RUNSTATE.HDRPND = false;
+            written = PRINTER.write_record(rec) && written;
+        RUNSTATE.HDRPND = !written;
     }
 
     write_screen_header([&con](std::string_view rec) { con.record(rec); }, units);

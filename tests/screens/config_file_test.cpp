@@ -335,7 +335,8 @@ TEST_F(ConfigFile, OutputFileThatCannotBeOpenedTurnsFileOutputOff)
 
     const std::string shown = load(p);
     EXPECT_NE(shown.find("Error opening output file defined in configuration file!"), std::string::npos);
-    EXPECT_EQ(shown.find("Press <Enter>"), std::string::npos);  // returns at once
+    // The menu clears the screen next, so the message waits for Enter.
+    EXPECT_NE(shown.find("Press <Enter>"), std::string::npos);
     EXPECT_FALSE(RUNSTATE.FILEON);
     EXPECT_FALSE(OUTPUT_FILE.is_open());
     EXPECT_EQ(RUNSTATE.WP, 84.0);
@@ -390,6 +391,9 @@ TEST_F(ConfigFile, FileThatCannotBeReadChangesNothing)
         {"an empty flag record", 26, ""},
         {"a control character in a label", 12, "  \x1b[2J  "},
         {"broken UTF-8 in a label", 14, "   \xC3  C"},
+        // The unit line of the table starts with this label: its first
+        // character would be taken as carriage control ("1" clears the screen).
+        {"a pressure label without its leading blank", 12, "1kPa    "},
         {"too few records", 0, "", 28},
         {"an empty file", 0, "", 0},
         {"file output on without its name", 29, "  T"},

@@ -295,6 +295,28 @@ TEST_F(ResultsTable, TitlesTurnedOnLaterAddTheHeaderBeforeTheNextRow)
     EXPECT_EQ(file[6].substr(17, 7), "  22.00");
 }
 
+TEST_F(ResultsTable, HeaderThatCouldNotBeWrittenStaysOwed)
+{
+    // A full disk takes no header: it is still owed when the log is
+    // connected again to a file that can be written.
+    ASSERT_TRUE(OUTPUT_FILE.open("/dev/full"));
+    RUNSTATE.FILEON = true;
+    RUNSTATE.HDRPND = true;
+    draw();
+    EXPECT_TRUE(RUNSTATE.HDRPND);
+
+    connect_file();
+    RUNSTATE.HDRPND = true;
+    put_row(1, 21.0);
+    RUNSTATE.NROW = 2;
+    RUNSTATE.NEWROW = true;
+    draw();
+    EXPECT_FALSE(RUNSTATE.HDRPND);
+    const std::vector<std::string> file = file_lines(log_);
+    ASSERT_EQ(file.size(), 6u);
+    EXPECT_EQ(file[0], TITLE);
+}
+
 TEST_F(ResultsTable, PrinterGetsItsOwnHeaderAndTheRows)
 {
     platform::set_printer_device("LPT1", log_.string());
