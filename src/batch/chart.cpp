@@ -353,8 +353,11 @@ std::string chart_svg(const ChartSettings& chart, const std::vector<Curve>& curv
     }
     for (const Curve& c : curves) {
         s += "<polyline class=\"" + c.kind + "\" data-value=\"" + number(c.value, 4) + "\" points=\"";
-        for (std::size_t i = 0; i < c.points.size(); ++i)
-            s += (i ? " " : "") + xy(c.points[i]);
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            if (i > 0)
+                s += ' ';
+            s += xy(c.points[i]);
+        }
         s += "\"/>\n";
     }
     for (const StatePoint& p : states)
