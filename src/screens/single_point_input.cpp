@@ -31,6 +31,9 @@ constexpr double ABSOLUTE_ZERO = -273.15;  // °C
 constexpr double NOISE = 1.0E-9;
 // °C, well above the solvers' temperature tolerances.
 constexpr double ORDER_TOLERANCE = 0.05;
+// kg/kg: below this the dew-point iteration's absolute tolerance of 1.0E-8
+// kg/kg is more than 1 % of the humidity ratio.
+constexpr double TRACE_HUMIDITY = 1.0E-6;
 
 // Shows a prompt (text line, empty line, arrow) and reads one number. An
 // answer that is not a number brings the same prompt back.
@@ -162,8 +165,21 @@ std::string_view no_physical_state(const PropsTable& props, int row)
         if (props(row, COL_TWB) > props(row, COL_TDB) + ORDER_TOLERANCE)
             return "WET BULB ABOVE DRY BULB";
         const double w = props(row, COL_HMR);
-        if (w > 0.0 && w != W_ZERO && props(row, COL_TDP) > props(row, COL_TWB) + ORDER_TOLERANCE)
-            return "DEW POINT ABOVE WET BULB";
+        if (w > 0.0 && w != W_ZERO) {
+            const double tdp = props(row, COL_TDP);
+            if (w < TRACE_HUMIDITY) {
+                // The dew-point iteration stops within 1.0E-8 kg/kg of W, so
+                // for air this dry its result is coarse (a kelvin or two at
+                // -100 °C) and is shown as it is. Where the frost point lies
+                // far below the formulation's range, the ideal-gas fit that
+                // starts it climbs back above 100 °C (W below about 5.5E-11 at
+                // 101.325 kPa) and is returned unchanged: no dew point at all.
+                if (tdp > props(row, COL_TDB))
+                    return "HUMIDITY RATIO TOO SMALL FOR A DEW POINT";
+            } else if (tdp > props(row, COL_TWB) + ORDER_TOLERANCE) {
+                return "DEW POINT ABOVE WET BULB";
+            }
+        }
     }
     return {};
 }

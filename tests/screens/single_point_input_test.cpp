@@ -449,6 +449,9 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         {"dry bulb below absolute zero", COL_TDB, -300.0, "TEMPERATURE BELOW ABSOLUTE ZERO"},
         {"wet bulb above the dry bulb", COL_TWB, 20.5, "WET BULB ABOVE DRY BULB"},
         {"dew point above the wet bulb", COL_TDP, 214.96, "DEW POINT ABOVE WET BULB"},
+        {"trace humidity, whose dew-point fit climbs back above 100 °C", COL_HMR, 1e-12,
+         "HUMIDITY RATIO TOO SMALL FOR A DEW POINT"},
+        {"trace humidity with a coarse dew point below the dry bulb", COL_HMR, 2e-8, ""},
         {"rounding noise on a zero humidity ratio", COL_HMR, -1e-17, ""},
     };
     for (const Case& c : cases) {
@@ -463,6 +466,12 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         }
         if (c.column == COL_PHI && c.value >= 1.0)
             t(2, COL_TDP) = 25.0;
+        if (c.column == COL_HMR && c.value > 0.0 && c.value < 1e-6) {
+            // As the engine gives them: W = 1e-12 at 101.325 kPa returns the
+            // fit's 214.96 °C; W = 2e-8 at 20 °C stops 2 K off the frost point.
+            t(2, COL_TDP) = c.value < 1e-10 ? 214.96 : t(2, COL_TWB) + 2.0;
+            t(2, COL_PHI) = 0.0;
+        }
         if (c.column)
             t(2, c.column) = c.value;
         EXPECT_EQ(no_physical_state(t, 2), c.reason) << c.what;
