@@ -25,9 +25,9 @@ double ideal_gas_dew_point(double P, double W)
 {
     const double pw = P * W / (0.62198 + W) * 0.00029529980164712326;  // inHg
     const double alpha = std::log(pw);
-    double t = 79.047 + 30.579 * alpha + 1.8893 * alpha * alpha;  // °F
+    double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);  // °F
     if (t < 32.0)
-        t = 71.98 + 24.873 * alpha + 0.8927 * alpha * alpha;
+        t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
     return (t + 459.67) * 0.5555555555555556 - 273.15;
 }
 

@@ -101,16 +101,21 @@ namespace detail {
 
 double liquid_saturation_pressure(double T)
 {
+    // Each power is formed before its coefficient multiplies it, as written.
     const auto& c = LIQUID_LN_PS;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T * T + c[4] * T * T * T
-                    + c[5] * std::log(T));
+    const double T2 = T * T;
+    const double T3 = T2 * T;
+    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T));
 }
 
 double ice_saturation_pressure(double T)
 {
     const auto& c = ICE_LN_PS;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T * T + c[4] * T * T * T
-                    + c[5] * T * T * T * T + c[6] * std::log(T));
+    const double T2 = T * T;
+    const double T3 = T2 * T;
+    const double T4 = T3 * T;
+    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4
+                    + c[6] * std::log(T));
 }
 
 }  // namespace detail
@@ -179,7 +184,7 @@ void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, 
     vi = power_series(ICE_V, T);
     hi = power_series(ICE_H, T) + 1.07e-06 * ps;
     // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
-    si = -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * T * T
+    si = -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * (T * T)
          + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
 
     saturated_vapour(T, k, ps, vg, hg, sg);

@@ -115,7 +115,7 @@ void Channel::close()
     what_.clear();
 }
 
-bool Channel::open_path(const std::string& path, std::string_view what)
+bool Channel::open_path(const std::string& path, std::string_view what, bool create)
 {
     close();
     const std::string name = without_trailing_blanks(path);
@@ -124,7 +124,8 @@ bool Channel::open_path(const std::string& path, std::string_view what)
     // Without O_NONBLOCK a FIFO that nobody reads would hold the program in
     // open() for ever; with it the open fails at once (ENXIO). The flag is taken
     // off again so that the writes wait as they should.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0),
+                          0666);
     if (fd < 0)
         return false;
     const int flags = ::fcntl(fd, F_GETFL);
@@ -180,7 +181,7 @@ bool Channel::put(std::string_view bytes)
 
 bool FileChannel::open(const std::string& path)
 {
-    return open_path(path, "output file " + without_trailing_blanks(path));
+    return open_path(path, "output file " + without_trailing_blanks(path), true);
 }
 
 bool FileChannel::write_record(std::string_view rec)
@@ -197,7 +198,10 @@ bool PrinterChannel::open(std::string_view port)
         return true;
     close();
     const std::string device = printer_device(name);
-    if (device.empty() || !open_path(device, "printer on " + name))
+    // A printer port is a device that is there or not: a missing one is never
+    // created (as root that would leave a plain file named /dev/lp0 that
+    // swallows the log while the status screen shows a printer).
+    if (device.empty() || !open_path(device, "printer on " + name, false))
         return false;
     port_ = name;
     at_line_start_ = true;

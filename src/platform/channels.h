@@ -52,8 +52,9 @@ public:
     virtual bool write_record(std::string_view rec) = 0;
 
 protected:
-    // `what` names the channel in fault messages ("output file", "printer").
-    bool open_path(const std::string& path, std::string_view what);
+    // `what` names the channel in fault messages ("output file", "printer");
+    // `create` makes a missing file, otherwise the path must exist.
+    bool open_path(const std::string& path, std::string_view what, bool create);
     bool put(std::string_view bytes);
 
 private:
@@ -77,7 +78,8 @@ class PrinterChannel final : public Channel {
 public:
     ~PrinterChannel() override { close(); }
 
-    // Opens the device of a port name; false when it cannot be opened. Already
+    // Opens the device of a port name; false when it cannot be opened (a
+    // device that does not exist is not created). Already
     // open on that port: nothing changes. Open on the other port: that one is
     // closed first.
     bool open(std::string_view port);

@@ -43,6 +43,7 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         platform::set_printer_device("LPT1", (dir_ / "lp0").string());
+        std::ofstream(dir_ / "lp0");  // the printer device is there
     }
     void TearDown() override
     {
@@ -147,7 +148,7 @@ TEST_F(Sessions, LoadReconnectsThePrinter)
     ASSERT_EQ(recs.size(), 29u);
     EXPECT_EQ(recs[25], "  T");
     EXPECT_EQ(recs[26], "LPT1");
-    fs::remove(dir_ / "lp0");
+    std::ofstream(dir_ / "lp0", std::ios::trunc);  // fresh paper
 
     // Run 2: load; the printer receives its header and the row.
     const ScriptRun run = run_in_process("\n3\n" + typed(cfg) + "s\n\nc\n1\n4\n20\n0.01\nq\n");

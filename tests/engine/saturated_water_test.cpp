@@ -119,6 +119,51 @@ TEST(SaturatedWater, LiquidFormsSwitchJustAbove373_125K)
     EXPECT_EQ(water_at(99.975, LIQUID).hc, on.hc);
 }
 
+// Hand evaluations of the published equations, each power of T formed before
+// its coefficient multiplies it (c·T² is c·(T·T)), summed term by term in the
+// order the equations are written.
+double liquid_ps_as_written(double T)
+{
+    return std::exp(-5800.2206 / T + 1.3914993 - 0.048640239 * T + 4.1764768e-05 * (T * T)
+                    - 1.4452093e-08 * (T * T * T) + 6.5459673 * std::log(T));
+}
+
+double ice_ps_as_written(double T)
+{
+    return std::exp(-5674.5359 / T + 6.3925247 - 0.009677843 * T + 6.2215701e-07 * (T * T)
+                    + 2.0747825e-09 * (T * T * T) - 9.484024e-13 * (T * T * T * T)
+                    + 4.1635019 * std::log(T));
+}
+
+double ice_entropy_as_written(double T)
+{
+    const double ps = ice_ps_as_written(T);
+    return -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * (T * T)
+           + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
+}
+
+// To the last bit: the rows are temperatures where forming c·T first and then
+// multiplying by T again rounds differently from c·(T·T).
+TEST(SaturatedWater, EquationsEvaluatedAsWrittenToTheLastBit)
+{
+    const struct {
+        const char* what;
+        double t;
+        int phase;
+        double WaterState::*field;
+        double (*as_written)(double T);
+    } cases[] = {
+        {"liquid ps 9", 9.0, LIQUID, &WaterState::ps, liquid_ps_as_written},
+        {"liquid ps 35", 35.0, LIQUID, &WaterState::ps, liquid_ps_as_written},
+        {"liquid ps 55", 55.0, LIQUID, &WaterState::ps, liquid_ps_as_written},
+        {"liquid ps 80", 80.0, LIQUID, &WaterState::ps, liquid_ps_as_written},
+        {"ice ps -95.6", -95.6, ICE, &WaterState::ps, ice_ps_as_written},
+        {"ice si -18", -18.0, ICE, &WaterState::sc, ice_entropy_as_written},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(water_at(c.t, c.phase).*c.field, c.as_written(c.t + 273.15)) << c.what;
+}
+
 TEST(SaturatedWater, SelectorTwoIsLiquidAnyOtherIsIce)
 {
     const double t = -5.0;

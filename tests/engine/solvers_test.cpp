@@ -77,6 +77,31 @@ TEST(DewPoint, DryOrNegativeHumidityGivesZeroWithoutIterating)
     }
 }
 
+// The ideal-gas estimate as the fit writes it, with alpha² formed first.
+double dew_point_estimate(double P, double W)
+{
+    const double alpha = std::log(P * W / (0.62198 + W) * 0.00029529980164712326);
+    double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);
+    if (t < 32.0)
+        t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
+    return (t + 459.67) * 0.5555555555555556 - 273.15;
+}
+
+// An estimate of 100 °C or more comes back unchanged, so it shows to the last
+// bit; these humidity ratios are ones where (1.8893·alpha)·alpha would round
+// differently from 1.8893·(alpha·alpha).
+TEST(DewPoint, EstimateAtOrAboveTheUpperLimitIsReturnedToTheLastBit)
+{
+    for (const double W : {5.0e-13, 1.6e-12, 2.3e-12, 2.9e-12}) {
+        WarningCapture warnings;
+        double tdp = 0;
+        DEWPTT(P0, W, tdp);
+        EXPECT_GE(tdp, 100.0) << W;
+        EXPECT_EQ(tdp, dew_point_estimate(P0, W)) << W;
+        EXPECT_TRUE(warnings.warnings.empty()) << W;
+    }
+}
+
 // The tolerance is 1e-08 below W = 0.001 and W·1e-09 from there up: four
 // orders of magnitude tighter on the upper side of the boundary.
 TEST(DewPoint, ToleranceChangesAtOneGramPerKilogram)

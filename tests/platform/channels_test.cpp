@@ -27,6 +27,9 @@ protected:
         saved_lpt2_ = printer_device("LPT2");
         set_printer_device("LPT1", path("lpt1"));
         set_printer_device("LPT2", path("lpt2"));
+        // The printer devices are there; a channel never creates one.
+        std::ofstream(path("lpt1"));
+        std::ofstream(path("lpt2"));
     }
     void TearDown() override
     {
@@ -133,11 +136,16 @@ TEST_F(ChannelTest, PrinterPortSwitching)
 
 TEST_F(ChannelTest, PrinterWhoseDeviceCannotBeOpened)
 {
-    set_printer_device("LPT1", path("no-such-folder/lp0"));
-    PrinterChannel printer;
-    EXPECT_FALSE(printer.open("LPT1"));
-    EXPECT_FALSE(printer.is_open());
-    EXPECT_FALSE(printer.write_record(" lost"));
+    // A device in a folder that is not there, and one missing from a folder
+    // that is: neither is opened, and no file is made in its place.
+    for (const std::string& device : {path("no-such-folder/lp0"), path("lp-missing")}) {
+        set_printer_device("LPT1", device);
+        PrinterChannel printer;
+        EXPECT_FALSE(printer.open("LPT1")) << device;
+        EXPECT_FALSE(printer.is_open());
+        EXPECT_FALSE(printer.write_record(" lost"));
+        EXPECT_FALSE(fs::exists(device)) << device;
+    }
 }
 
 TEST_F(ChannelFaultTest, FullDiskIsReportedAtEveryRecordAndNothingIsHeldBack)

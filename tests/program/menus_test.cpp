@@ -110,6 +110,7 @@ TEST(QuitAction, ClosesTheOutputFileAndThePrinter)
     fs::create_directories(dir);
     const std::string saved = platform::printer_device("LPT2");
     platform::set_printer_device("LPT2", (dir / "lpt2").string());
+    std::ofstream(dir / "lpt2");  // the printer device is there
 
     startup_defaults();
     ASSERT_TRUE(OUTPUT_FILE.open((dir / "out.txt").string()));

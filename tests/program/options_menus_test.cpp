@@ -31,6 +31,8 @@ protected:
         dir_ = tmpl;
         platform::set_printer_device("LPT1", (dir_ / "lp0").string());
         platform::set_printer_device("LPT2", (dir_ / "lp1").string());
+        std::ofstream(dir_ / "lp0");  // the printer devices are there
+        std::ofstream(dir_ / "lp1");
     }
     void TearDown() override
     {

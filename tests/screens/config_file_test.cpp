@@ -95,8 +95,12 @@ protected:
         char tmpl[] = "/tmp/nbcfg-XXXXXX";  // short: an output file spec holds 48 characters
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        platform::set_printer_device("LPT1", (dir_ / "lp0").string());
-        platform::set_printer_device("LPT2", (dir_ / "lp1").string());
+        // The printer devices are there, in a folder of their own.
+        fs::create_directory(dir_ / "dev");
+        platform::set_printer_device("LPT1", (dir_ / "dev" / "lp0").string());
+        platform::set_printer_device("LPT2", (dir_ / "dev" / "lp1").string());
+        std::ofstream(dir_ / "dev" / "lp0");
+        std::ofstream(dir_ / "dev" / "lp1");
     }
     void TearDown() override
     {
@@ -228,8 +232,8 @@ TEST_F(ConfigFile, OverwriteQuestionOnlyNoKeepsTheFile)
                   std::string::npos);
         EXPECT_EQ(read_lines(p).size(), c.overwritten ? 29u : 1u);
     }
-    // Nothing but the file itself is left in the directory.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    // Nothing but the file itself (and the printer folder) is left in the directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 TEST_F(ConfigFile, SaveThatCannotBeWrittenSaysSo)
@@ -300,7 +304,7 @@ TEST_F(ConfigFile, LoadReconnectsThePrinter)
     EXPECT_EQ(RUNSTATE.PORT, "LPT2");
     EXPECT_TRUE(PRINTER.is_open());
     EXPECT_EQ(PRINTER.port(), "LPT2");
-    EXPECT_TRUE(fs::exists(dir_ / "lp1"));
+    EXPECT_TRUE(fs::exists(dir_ / "dev" / "lp1"));
     EXPECT_FALSE(RUNSTATE.FILEON);
     EXPECT_FALSE(OUTPUT_FILE.is_open());
     EXPECT_TRUE(RUNSTATE.HDRPND);

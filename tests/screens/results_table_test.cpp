@@ -320,6 +320,7 @@ TEST_F(ResultsTable, HeaderThatCouldNotBeWrittenStaysOwed)
 TEST_F(ResultsTable, PrinterGetsItsOwnHeaderAndTheRows)
 {
     platform::set_printer_device("LPT1", log_.string());
+    std::ofstream{log_};  // the printer device is there
     ASSERT_TRUE(PRINTER.open("LPT1"));
     RUNSTATE.PRTON = true;
     RUNSTATE.HDRPND = true;
