@@ -155,7 +155,7 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
 
     // Mixture virial coefficients.
     const double Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
-    const double Cm = xa * xa * xa * Caaa + 3.0 * xa * xa * xw * Caaw + 3.0 * xa * xw * xw * Caww
+    const double Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
                       + xw * xw * xw * Cwww;
 
     // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
@@ -172,8 +172,8 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     const double dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
     const double dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
     const double dBm = xa * xa * dBaa + 2.0 * xa * xw * dBaw + xw * xw * dBww;
-    const double dCm = xa * xa * xa * dCaa + 3.0 * xa * xa * xw * dCaaw
-                       + 3.0 * xa * xw * xw * dCaww + xw * xw * xw * dCww;
+    const double dCm = xa * xa * xa * dCaa + 3.0 * (xa * xa) * xw * dCaaw
+                       + 3.0 * xa * (xw * xw) * dCaww + xw * xw * xw * dCww;
 
     // Molar volumes of the mixture and of dry air alone.
     const double RT_over_p = R * T / p;

@@ -137,7 +137,7 @@ void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, 
 
     // Slope of the saturation curve, Pa/K.
     const auto& d = LIQUID_DLN_PS;
-    const double dps = ps * (d[0] / (T * T) + d[1] / T + d[2] + d[3] * T + d[4] * T * T) * k;
+    const double dps = ps * (d[0] / (T * T) + d[1] / T + d[2] + d[3] * T + d[4] * (T * T)) * k;
 
     vf = (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0) / power_series(LIQUID_V_DEN, T);
 
