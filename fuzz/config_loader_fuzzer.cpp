@@ -9,6 +9,7 @@
 // A slash in the file becomes "_", so that the output file it names (record
 // 30) stays in the scratch folder.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -95,6 +96,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             OUTPUT(con);
         },
         "");
+    // A label is text the file supplies, shown as it stands: a unit called
+    // "nan.0" is the user's word, not a number that went wrong. Such labels
+    // are masked before the screen is judged.
+    for (const std::string* label : {&UNITLB.PLAB, &UNITLB.PUNIT, &UNITLB.TLAB, &UNITLB.TUNIT,
+                                     &UNITLB.VLAB, &UNITLB.VUNIT, &UNITLB.WLAB, &UNITLB.WUNIT,
+                                     &UNITLB.HLAB, &UNITLB.HUNIT, &UNITLB.SLAB, &UNITLB.SUNIT,
+                                     &UNITLB.LLAB, &UNITLB.LUNIT}) {
+        const std::size_t first = label->find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        const std::string text = label->substr(first, label->find_last_not_of(' ') - first + 1);
+        std::string lower = text;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("nan") == std::string::npos && lower.find("inf") == std::string::npos)
+            continue;
+        for (std::size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+            screen.replace(at, text.size(), text.size(), 'x');
+    }
     const std::vector<std::string> faults = soak::screen_faults(screen);
     if (!faults.empty())
         fuzz::stop("the screen after the load is not sound", faults);
