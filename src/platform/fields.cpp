@@ -20,8 +20,9 @@ std::string fixed(double value, int width, int decimals)
         return stars;
     std::string digits(buf, static_cast<std::size_t>(n));
 
-    // A value that rounds to zero is shown without a minus sign.
-    bool negative = std::signbit(value) && digits.find_first_not_of("0.") != std::string::npos;
+    // Any value below zero keeps its minus sign, also when its digits round to
+    // zero ("-0.00"); a negative zero is zero and has none.
+    const bool negative = value < 0.0;
     std::size_t room = static_cast<std::size_t>(width) - (negative ? 1 : 0);
 
     // The "0" before the decimal point is dropped when the field is too narrow.

@@ -25,7 +25,9 @@ TEST(FixedField, WritesFortranStyleFields)
         {123456.0, 5, 1, "*****"},
         {-500.0, 6, 0, " -500."},    // no decimals: the point follows the digits
         {10000.0, 6, 0, "10000."},
-        {-0.0001, 6, 2, "  0.00"},   // rounds to zero: no minus sign
+        {-0.0001, 6, 2, " -0.00"},   // negative: the sign stays when the digits round to zero
+        {-0.0001, 4, 2, "-.00"},
+        {-0.0, 5, 2, " 0.00"},       // a negative zero is zero
         {101.325, 8, 3, " 101.325"},
         {2.5, 3, 0, " 2."},          // ties round to even, as the bits are exact
         {-3.456, 6, 3, "-3.456"},    // exactly the width, sign included
