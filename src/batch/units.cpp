@@ -1,107 +1,40 @@
-// The unit choices of the units menus, as data: label (8 characters), unit name
-// (padded to its field), factor and, for temperature, enthalpy and entropy, the
-// offset. The presets are combinations of them.
+// Display units by name: the names accepted for each unit choice of the units
+// menus, and the presets built from the same choices.
 #include "batch/units.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <span>
-
-#include "platform/fields.h"
 
 namespace nimbaris::batch {
 
 namespace {
 
-using platform::fit;
+// The names accepted for each unit choice, separated by '|', lower case, in the
+// order of unit_choices().
+constexpr std::array<std::string_view, 4> TEMPERATURE_SPELLINGS{"c|degc", "r|degr", "k", "f|degf"};
+constexpr std::array<std::string_view, 6> PRESSURE_SPELLINGS{"kpa", "mpa", "psia|psi", "bar", "inhg", "atm"};
+constexpr std::array<std::string_view, 2> VOLUME_SPELLINGS{"m^3/kg|m3/kg", "ft^3/lbm|ft3/lbm|ft3/lb"};
+constexpr std::array<std::string_view, 2> ENTHALPY_SPELLINGS{"kj/kg", "b/lbm|btu/lbm|btu/lb"};
+constexpr std::array<std::string_view, 2> ENTROPY_SPELLINGS{"kj/kg-k|kj/kgk", "b/lbm-r|btu/lbm-r"};
+constexpr std::array<std::string_view, 3> HUMIDITY_RATIO_SPELLINGS{"kg/kg", "lbm/lbm|lb/lb",
+                                                                   "grn/lbm|grains/lbm|gr/lb"};
+constexpr std::array<std::string_view, 3> LENGTH_SPELLINGS{"m|meters|metres", "ft|feet", "yd|yards"};
 
-struct UnitChoice {
-    std::string_view spellings;  // names accepted, separated by '|', lower case
-    std::string_view label;
-    std::string_view name;
-    double factor;
-    double offset;
-};
-
-constexpr std::array<UnitChoice, 4> TEMPERATURE_UNITS{{
-    {"c|degc", "    C   ", "(C)", 1.0, 0.0},
-    {"r|degr", "    R   ", "(R)", 1.8, 491.67},
-    {"k", "    K   ", "(K)", 1.0, 273.15},
-    {"f|degf", "    F   ", "(F)", 1.8, 32.0},
-}};
-constexpr std::array<UnitChoice, 6> PRESSURE_UNITS{{
-    {"kpa", "   kPa  ", "(kPa)", 1.0, 0.0},
-    {"mpa", "   MPa  ", "(MPa)", 0.001, 0.0},
-    {"psia|psi", "   psia ", "(psia)", 0.14503773773, 0.0},
-    {"bar", "   bar  ", "(bar)", 0.01, 0.0},
-    {"inhg", "   inHg ", "(inHg)", 0.2952998051, 0.0},
-    {"atm", "   atm  ", "(atm)", 0.009869232667, 0.0},
-}};
-constexpr std::array<UnitChoice, 2> VOLUME_UNITS{{
-    {"m^3/kg|m3/kg", " m^3/kg ", "(m^3/kg)", 1.0, 0.0},
-    {"ft^3/lbm|ft3/lbm|ft3/lb", "ft^3/lbm", "(ft^3/lbm)", 16.01846337, 0.0},
-}};
-constexpr std::array<UnitChoice, 2> ENTHALPY_UNITS{{
-    {"kj/kg", "  kJ/kg ", "(kJ/kg)", 1.0, 0.0},
-    {"b/lbm|btu/lbm|btu/lb", "  B/lbm ", " (B/lbm)", 0.429921, 7.6869223},
-}};
-constexpr std::array<UnitChoice, 2> ENTROPY_UNITS{{
-    {"kj/kg-k|kj/kgk", " kJ/kg-K", "(kJ/kg-K)", 1.0, 0.0},
-    {"b/lbm-r|btu/lbm-r", " B/lbm-R", " (B/lbm-R)", 0.2388449577, 0.01616605},
-}};
-constexpr std::array<UnitChoice, 3> HUMIDITY_RATIO_UNITS{{
-    {"kg/kg", "  kg/kg ", "(kg/kg)", 1.0, 0.0},
-    {"lbm/lbm|lb/lb", " lbm/lbm", "(lbm/lbm)", 1.0, 0.0},
-    {"grn/lbm|grains/lbm|gr/lb", " grn/lbm", "(grn/lbm)", 7000.0, 0.0},
-}};
-constexpr std::array<UnitChoice, 3> LENGTH_UNITS{{
-    {"m|meters|metres", " meters ", "(meters)", 1.0, 0.0},
-    {"ft|feet", " feet   ", "(feet)", 3.28084, 0.0},
-    {"yd|yards", " yards  ", "(yards)", 1.0936132, 0.0},
-}};
-
-std::span<const UnitChoice> choices(Quantity q)
+std::span<const std::string_view> spellings_of(Quantity q)
 {
     switch (q) {
-    case Quantity::Temperature: return TEMPERATURE_UNITS;
-    case Quantity::Pressure: return PRESSURE_UNITS;
-    case Quantity::Volume: return VOLUME_UNITS;
-    case Quantity::Enthalpy: return ENTHALPY_UNITS;
-    case Quantity::Entropy: return ENTROPY_UNITS;
-    case Quantity::HumidityRatio: return HUMIDITY_RATIO_UNITS;
-    case Quantity::Length: return LENGTH_UNITS;
+    case Quantity::Temperature: return TEMPERATURE_SPELLINGS;
+    case Quantity::Pressure: return PRESSURE_SPELLINGS;
+    case Quantity::Volume: return VOLUME_SPELLINGS;
+    case Quantity::Enthalpy: return ENTHALPY_SPELLINGS;
+    case Quantity::Entropy: return ENTROPY_SPELLINGS;
+    case Quantity::HumidityRatio: return HUMIDITY_RATIO_SPELLINGS;
+    case Quantity::Length: return LENGTH_SPELLINGS;
     }
     return {};
-}
-
-void apply(UnitSet& set, Quantity q, const UnitChoice& c)
-{
-    UnitCv& cv = set.cv;
-    UnitLb& lb = set.lb;
-    switch (q) {
-    case Quantity::Temperature:
-        lb.TLAB = fit(c.label, 8), lb.TUNIT = fit(c.name, 3), cv.TFAC = c.factor, cv.TOFF = c.offset;
-        break;
-    case Quantity::Pressure:
-        lb.PLAB = fit(c.label, 8), lb.PUNIT = fit(c.name, 6), cv.PFAC = c.factor;
-        break;
-    case Quantity::Volume:
-        lb.VLAB = fit(c.label, 8), lb.VUNIT = fit(c.name, 10), cv.VFAC = c.factor;
-        break;
-    case Quantity::Enthalpy:
-        lb.HLAB = fit(c.label, 8), lb.HUNIT = fit(c.name, 9), cv.HFAC = c.factor, cv.HOFF = c.offset;
-        break;
-    case Quantity::Entropy:
-        lb.SLAB = fit(c.label, 8), lb.SUNIT = fit(c.name, 11), cv.SFAC = c.factor, cv.SOFF = c.offset;
-        break;
-    case Quantity::HumidityRatio:
-        lb.WLAB = fit(c.label, 8), lb.WUNIT = fit(c.name, 9), cv.WFAC = c.factor;
-        break;
-    case Quantity::Length:
-        lb.LLAB = fit(c.label, 8), lb.LUNIT = fit(c.name, 8), cv.LFAC = c.factor;
-        break;
-    }
 }
 
 std::string lower(std::string_view text)
@@ -124,31 +57,11 @@ bool spelled(std::string_view spellings, std::string_view name)
     return false;
 }
 
-// Temperature, pressure, volume, enthalpy, entropy, humidity ratio, length:
-// the indices into the tables above of each preset.
-struct PresetChoice {
-    int t, p, v, h, s, w, l;
-};
-constexpr std::array<PresetChoice, 4> PRESETS{{
-    {0, 0, 0, 0, 0, 0, 0},  // S.I. #1: C, kPa, m^3/kg, kJ/kg, kJ/kg-K, kg/kg, meters
-    {2, 1, 0, 0, 0, 0, 0},  // S.I. #2: K, MPa
-    {3, 4, 1, 1, 1, 1, 1},  // I.P. #1: F, inHg, ft^3/lbm, B/lbm, B/lbm-R, lbm/lbm, feet
-    {1, 2, 1, 1, 1, 1, 1},  // I.P. #2: R, psia
-}};
-
 std::array<UnitSet, 4> make_presets()
 {
     std::array<UnitSet, 4> sets{};
-    for (std::size_t i = 0; i < PRESETS.size(); ++i) {
-        const PresetChoice& c = PRESETS[i];
-        apply(sets[i], Quantity::Temperature, TEMPERATURE_UNITS[c.t]);
-        apply(sets[i], Quantity::Pressure, PRESSURE_UNITS[c.p]);
-        apply(sets[i], Quantity::Volume, VOLUME_UNITS[c.v]);
-        apply(sets[i], Quantity::Enthalpy, ENTHALPY_UNITS[c.h]);
-        apply(sets[i], Quantity::Entropy, ENTROPY_UNITS[c.s]);
-        apply(sets[i], Quantity::HumidityRatio, HUMIDITY_RATIO_UNITS[c.w]);
-        apply(sets[i], Quantity::Length, LENGTH_UNITS[c.l]);
-    }
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        set_unit_preset(sets[i].cv, sets[i].lb, static_cast<int>(i + 1));
     return sets;
 }
 
@@ -185,9 +98,11 @@ std::optional<int> preset_number(std::string_view name)
 bool set_unit(UnitSet& set, Quantity q, std::string_view name)
 {
     const std::string key = lower(name);
-    for (const UnitChoice& c : choices(q)) {
-        if (spelled(c.spellings, key)) {
-            apply(set, q, c);
+    const std::span<const UnitChoice> choices = unit_choices(q);
+    const std::span<const std::string_view> spellings = spellings_of(q);
+    for (std::size_t i = 0; i < spellings.size() && i < choices.size(); ++i) {
+        if (spelled(spellings[i], key)) {
+            nimbaris::set_unit(set.cv, set.lb, q, choices[i]);
             return true;
         }
     }
@@ -212,7 +127,7 @@ std::string unit_name(const UnitSet& set, Quantity q)
 std::string unit_names(Quantity q)
 {
     std::string out;
-    for (const UnitChoice& c : choices(q)) {
+    for (const UnitChoice& c : unit_choices(q)) {
         if (!out.empty())
             out += ", ";
         out += trimmed(c.name);

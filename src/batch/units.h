@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "program/run_state.h"
+#include "screens/unit_choices.h"
 
 namespace nimbaris::batch {
 
@@ -17,7 +18,8 @@ struct UnitSet {
     UnitLb lb;
 };
 
-enum class Quantity { Temperature, Pressure, Volume, Enthalpy, Entropy, HumidityRatio, Length };
+// The quantities of the unit choices shared with the units menus.
+using nimbaris::Quantity;
 
 // The preset of number 1 to 4: S.I. #1, S.I. #2, I.P. #1, I.P. #2.
 const UnitSet& preset(int number);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "platform/fields.h"
+#include "screens/unit_choices.h"
 
 namespace nimbaris {
 
@@ -24,32 +25,10 @@ void startup_defaults()
     OUTPUT_FILE.close();
     PRINTER.close();
 
+    // The units of the S.I. #1 preset.
     UNITCV = UnitCv{};
-    UNITCV.PFAC = 1.0;
-    UNITCV.VFAC = 1.0;
-    UNITCV.HFAC = 1.0;
-    UNITCV.HOFF = 0.0;
-    UNITCV.SFAC = 1.0;
-    UNITCV.SOFF = 0.0;
-    UNITCV.LFAC = 1.0;
-    UNITCV.TFAC = 1.0;
-    UNITCV.TOFF = 0.0;
-    UNITCV.WFAC = 1.0;
-
-    UNITLB.PLAB = fit("   kPa  ", 8);
-    UNITLB.PUNIT = fit("(kPa)", 6);
-    UNITLB.TLAB = fit("    C   ", 8);
-    UNITLB.TUNIT = fit("(C)", 3);
-    UNITLB.VLAB = fit(" m^3/kg ", 8);
-    UNITLB.VUNIT = fit("(m^3/kg)", 10);
-    UNITLB.WLAB = fit("  kg/kg ", 8);
-    UNITLB.WUNIT = fit("(kg/kg)", 9);
-    UNITLB.HLAB = fit("  kJ/kg ", 8);
-    UNITLB.HUNIT = fit("(kJ/kg)", 9);
-    UNITLB.SLAB = fit(" kJ/kg-K", 8);
-    UNITLB.SUNIT = fit("(kJ/kg-K)", 11);
-    UNITLB.LLAB = fit(" meters ", 8);
-    UNITLB.LUNIT = fit("(meters)", 8);
+    UNITLB = UnitLb{};
+    set_unit_preset(UNITCV, UNITLB, 1);
 
     RUNSTATE = RunState{};
     RUNSTATE.OUTFIL = fit("None", 48);

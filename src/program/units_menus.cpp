@@ -11,6 +11,7 @@
 // in the quantity menus the unit choices come first, so "R" is Rankine in the
 // temperature menu and bar in the pressure menu.
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "program/run_state.h"
 #include "program/status_screen.h"
 #include "screens/results_table.h"
+#include "screens/unit_choices.h"
 
 namespace nimbaris {
 
@@ -29,138 +31,25 @@ using platform::fit;
 
 namespace {
 
-enum class Quantity { Temperature, Pressure, Volume, Enthalpy, Entropy, HumidityRatio, Length };
+// The keys that select each unit choice in its quantity menu, in the order of
+// unit_choices().
+constexpr std::array<std::string_view, 4> TEMPERATURE_KEYS{"1Cc", "2Rr", "3Kk", "4Ff"};
+constexpr std::array<std::string_view, 6> PRESSURE_KEYS{"1Kk", "2Mm", "3Pp", "4Rr", "5", "6Aa"};
+constexpr std::array<std::string_view, 2> VOLUME_KEYS{"1Kk", "2Ff"};
+constexpr std::array<std::string_view, 2> ENTHALPY_KEYS{"1Kk", "2Ll"};
+constexpr std::array<std::string_view, 2> ENTROPY_KEYS{"1Kk", "2Ll"};
+constexpr std::array<std::string_view, 3> HUMIDITY_RATIO_KEYS{"1Kk", "2Ll", "3Gg"};
+constexpr std::array<std::string_view, 3> LENGTH_KEYS{"1", "2Ff", "3Yy"};
 
-// One unit choice: the keys that select it in its quantity menu, the column
-// label (8 characters), the unit name (padded to its field), the factor and,
-// for temperature, enthalpy and entropy, the offset.
-struct UnitChoice {
-    std::string_view keys;
-    std::string_view label;
-    std::string_view name;
-    double factor;
-    double offset;
-};
+// The message of each preset, S.I. #1 to I.P. #2.
+constexpr std::array<std::string_view, 4> PRESET_MESSAGES{
+    " Units set to S.I. #1.", " Units set to S.I. #2.", " Units set to I.P. #1.",
+    " Units set to I.P. #2."};
 
-constexpr std::array<UnitChoice, 4> TEMPERATURE_UNITS{{
-    {"1Cc", "    C   ", "(C)", 1.0, 0.0},
-    {"2Rr", "    R   ", "(R)", 1.8, 491.67},
-    {"3Kk", "    K   ", "(K)", 1.0, 273.15},
-    {"4Ff", "    F   ", "(F)", 1.8, 32.0},
-}};
-constexpr std::array<UnitChoice, 6> PRESSURE_UNITS{{
-    {"1Kk", "   kPa  ", "(kPa)", 1.0, 0.0},
-    {"2Mm", "   MPa  ", "(MPa)", 0.001, 0.0},
-    {"3Pp", "   psia ", "(psia)", 0.14503773773, 0.0},
-    {"4Rr", "   bar  ", "(bar)", 0.01, 0.0},
-    {"5", "   inHg ", "(inHg)", 0.2952998051, 0.0},
-    {"6Aa", "   atm  ", "(atm)", 0.009869232667, 0.0},
-}};
-constexpr std::array<UnitChoice, 2> VOLUME_UNITS{{
-    {"1Kk", " m^3/kg ", "(m^3/kg)", 1.0, 0.0},
-    {"2Ff", "ft^3/lbm", "(ft^3/lbm)", 16.01846337, 0.0},
-}};
-constexpr std::array<UnitChoice, 2> ENTHALPY_UNITS{{
-    {"1Kk", "  kJ/kg ", "(kJ/kg)", 1.0, 0.0},
-    {"2Ll", "  B/lbm ", " (B/lbm)", 0.429921, 7.6869223},
-}};
-constexpr std::array<UnitChoice, 2> ENTROPY_UNITS{{
-    {"1Kk", " kJ/kg-K", "(kJ/kg-K)", 1.0, 0.0},
-    {"2Ll", " B/lbm-R", " (B/lbm-R)", 0.2388449577, 0.01616605},
-}};
-// A humidity-ratio factor of 7000 also tells the results table that grains
-// per pound are shown.
-constexpr std::array<UnitChoice, 3> HUMIDITY_RATIO_UNITS{{
-    {"1Kk", "  kg/kg ", "(kg/kg)", 1.0, 0.0},
-    {"2Ll", " lbm/lbm", "(lbm/lbm)", 1.0, 0.0},
-    {"3Gg", " grn/lbm", "(grn/lbm)", 7000.0, 0.0},
-}};
-constexpr std::array<UnitChoice, 3> LENGTH_UNITS{{
-    {"1", " meters ", "(meters)", 1.0, 0.0},
-    {"2Ff", " feet   ", "(feet)", 3.28084, 0.0},
-    {"3Yy", " yards  ", "(yards)", 1.0936132, 0.0},
-}};
-
-// Writes one choice into the fields of its quantity.
-void set_unit(Quantity q, const UnitChoice& c)
+void apply_preset(Console& con, int number)
 {
-    UnitCv& cv = UNITCV;
-    UnitLb& lb = UNITLB;
-    switch (q) {
-    case Quantity::Temperature:
-        lb.TLAB = fit(c.label, 8);
-        lb.TUNIT = fit(c.name, 3);
-        cv.TFAC = c.factor;
-        cv.TOFF = c.offset;
-        break;
-    case Quantity::Pressure:
-        lb.PLAB = fit(c.label, 8);
-        lb.PUNIT = fit(c.name, 6);
-        cv.PFAC = c.factor;
-        break;
-    case Quantity::Volume:
-        lb.VLAB = fit(c.label, 8);
-        lb.VUNIT = fit(c.name, 10);
-        cv.VFAC = c.factor;
-        break;
-    case Quantity::Enthalpy:
-        lb.HLAB = fit(c.label, 8);
-        lb.HUNIT = fit(c.name, 9);
-        cv.HFAC = c.factor;
-        cv.HOFF = c.offset;
-        break;
-    case Quantity::Entropy:
-        lb.SLAB = fit(c.label, 8);
-        lb.SUNIT = fit(c.name, 11);
-        cv.SFAC = c.factor;
-        cv.SOFF = c.offset;
-        break;
-    case Quantity::HumidityRatio:
-        lb.WLAB = fit(c.label, 8);
-        lb.WUNIT = fit(c.name, 9);
-        cv.WFAC = c.factor;
-        break;
-    case Quantity::Length:
-        lb.LLAB = fit(c.label, 8);
-        lb.LUNIT = fit(c.name, 8);
-        cv.LFAC = c.factor;
-        break;
-    }
-}
-
-// A preset: one choice for each of the seven quantities, and its message.
-struct Preset {
-    const UnitChoice& temperature;
-    const UnitChoice& pressure;
-    const UnitChoice& volume;
-    const UnitChoice& enthalpy;
-    const UnitChoice& entropy;
-    const UnitChoice& humidity_ratio;
-    const UnitChoice& length;
-    std::string_view message;
-};
-
-const std::array<Preset, 4> PRESETS{{
-    {TEMPERATURE_UNITS[0], PRESSURE_UNITS[0], VOLUME_UNITS[0], ENTHALPY_UNITS[0], ENTROPY_UNITS[0],
-     HUMIDITY_RATIO_UNITS[0], LENGTH_UNITS[0], " Units set to S.I. #1."},
-    {TEMPERATURE_UNITS[2], PRESSURE_UNITS[1], VOLUME_UNITS[0], ENTHALPY_UNITS[0], ENTROPY_UNITS[0],
-     HUMIDITY_RATIO_UNITS[0], LENGTH_UNITS[0], " Units set to S.I. #2."},
-    {TEMPERATURE_UNITS[3], PRESSURE_UNITS[4], VOLUME_UNITS[1], ENTHALPY_UNITS[1], ENTROPY_UNITS[1],
-     HUMIDITY_RATIO_UNITS[1], LENGTH_UNITS[1], " Units set to I.P. #1."},
-    {TEMPERATURE_UNITS[1], PRESSURE_UNITS[2], VOLUME_UNITS[1], ENTHALPY_UNITS[1], ENTROPY_UNITS[1],
-     HUMIDITY_RATIO_UNITS[1], LENGTH_UNITS[1], " Units set to I.P. #2."},
-}};
-
-void apply_preset(Console& con, const Preset& p)
-{
-    set_unit(Quantity::Temperature, p.temperature);
-    set_unit(Quantity::Pressure, p.pressure);
-    set_unit(Quantity::Volume, p.volume);
-    set_unit(Quantity::Enthalpy, p.enthalpy);
-    set_unit(Quantity::Entropy, p.entropy);
-    set_unit(Quantity::HumidityRatio, p.humidity_ratio);
-    set_unit(Quantity::Length, p.length);
-    con.record(p.message);
+    set_unit_preset(UNITCV, UNITLB, number);
+    con.record(PRESET_MESSAGES[static_cast<std::size_t>(number - 1)]);
     platform::PAUSE2(con);
     if (RUNSTATE.NROW > 1)
         CLEAR();
@@ -188,41 +77,41 @@ constexpr std::string_view QUANTITY_QUIT = " (Q)  Quit Nimbaris";
 
 struct QuantityMenu {
     Quantity quantity;
-    std::span<const UnitChoice> choices;
+    std::span<const std::string_view> keys;
     void (*draw)(Console&);
 };
 
-const QuantityMenu TEMPERATURE_MENU{Quantity::Temperature, TEMPERATURE_UNITS, [](Console& con) {
+const QuantityMenu TEMPERATURE_MENU{Quantity::Temperature, TEMPERATURE_KEYS, [](Console& con) {
     menu_frame(con, 29, "TEMPERATURE UNITS MENU",
                {" (1)  C", " (2)  R", " (3)  K", " (4)  F", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu PRESSURE_MENU{Quantity::Pressure, PRESSURE_UNITS, [](Console& con) {
+const QuantityMenu PRESSURE_MENU{Quantity::Pressure, PRESSURE_KEYS, [](Console& con) {
     menu_frame(con, 30, "PRESSURE UNITS MENU",
                {" (1)  kPa", " (2)  MPa", " (3)  psia", " (4)  bar", " (5)  inHg", " (6)  atm", "",
                 QUANTITY_STATUS, QUANTITY_BACK, QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu VOLUME_MENU{Quantity::Volume, VOLUME_UNITS, [](Console& con) {
+const QuantityMenu VOLUME_MENU{Quantity::Volume, VOLUME_KEYS, [](Console& con) {
     menu_frame(con, 31, "VOLUME UNITS MENU",
                {" (1)  m^3/kg", " (2)  ft^3/lbm", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu ENTHALPY_MENU{Quantity::Enthalpy, ENTHALPY_UNITS, [](Console& con) {
+const QuantityMenu ENTHALPY_MENU{Quantity::Enthalpy, ENTHALPY_KEYS, [](Console& con) {
     menu_frame(con, 30, "ENTHALPY UNITS MENU",
                {" (1)  kJ/kg", " (2)  B/lbm", "", QUANTITY_STATUS, QUANTITY_BACK, QUANTITY_RETURN,
                 QUANTITY_QUIT});
 }};
-const QuantityMenu ENTROPY_MENU{Quantity::Entropy, ENTROPY_UNITS, [](Console& con) {
+const QuantityMenu ENTROPY_MENU{Quantity::Entropy, ENTROPY_KEYS, [](Console& con) {
     menu_frame(con, 31, "ENTROPY UNITS MENU",
                {" (1)  kJ/kg-K", " (2)  B/lbm-R", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu HUMIDITY_RATIO_MENU{Quantity::HumidityRatio, HUMIDITY_RATIO_UNITS, [](Console& con) {
+const QuantityMenu HUMIDITY_RATIO_MENU{Quantity::HumidityRatio, HUMIDITY_RATIO_KEYS, [](Console& con) {
     menu_frame(con, 27, "HUMIDITY RATIO UNITS MENU",
                {" (1)  kg/kg", " (2)  lbm/lbm", " (3)  grains/lbm", "", QUANTITY_STATUS,
                 QUANTITY_BACK, QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu LENGTH_MENU{Quantity::Length, LENGTH_UNITS, [](Console& con) {
+const QuantityMenu LENGTH_MENU{Quantity::Length, LENGTH_KEYS, [](Console& con) {
     menu_frame(con, 31, "LENGTH UNITS MENU",
                {" (1)  meters", " (2)  feet", " (3)  yards", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
@@ -237,9 +126,10 @@ Menu quantity_menu(Console& con, const QuantityMenu& menu)
         menu.draw(con);
         const char key = con.read_choice();
 
-        for (const UnitChoice& c : menu.choices) {
-            if (c.keys.find(key) != std::string_view::npos) {
-                set_unit(menu.quantity, c);
+        const std::span<const UnitChoice> choices = unit_choices(menu.quantity);
+        for (std::size_t i = 0; i < menu.keys.size() && i < choices.size(); ++i) {
+            if (menu.keys[i].find(key) != std::string_view::npos) {
+                set_unit(UNITCV, UNITLB, menu.quantity, choices[i]);
                 if (menu.quantity != Quantity::Length && RUNSTATE.NROW > 1)
                     CLEAR();
                 return Menu::CustomUnits;
@@ -267,10 +157,10 @@ Menu units_menu(Console& con)
                     " (5)  Custom   (Choose your own units)", "", " (S)  Status",
                     " (B)  Back to Options Menu", return_entry(), " (Q)  Quit Nimbaris"});
         switch (con.read_choice()) {
-        case '1': apply_preset(con, PRESETS[0]); break;
-        case '2': apply_preset(con, PRESETS[1]); break;
-        case '3': apply_preset(con, PRESETS[2]); break;
-        case '4': apply_preset(con, PRESETS[3]); break;
+        case '1': apply_preset(con, 1); break;
+        case '2': apply_preset(con, 2); break;
+        case '3': apply_preset(con, 3); break;
+        case '4': apply_preset(con, 4); break;
         case '5': case 'C': case 'c': return Menu::CustomUnits;
         case 'S': case 's': STATUS(con); break;
         case 'R': case 'r': return return_action(con);
