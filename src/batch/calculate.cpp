@@ -18,7 +18,7 @@ std::string_view trim(std::string_view s)
 
 }  // namespace
 
-std::string join_lines(const Refusal& lines)
+std::string join_lines(const RefusalLines& lines)
 {
     std::string out;
     for (const std::string& line : lines) {
@@ -62,7 +62,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     const UnitSet& p = layout_.unit(Field::P);
     const UnitSet& a = layout_.unit(pair[0]);
     const UnitSet& b = layout_.unit(pair[1]);
-    const Refusal refusal = calculate_point(inputs_.option, inputs_.kpa, inputs_.first, inputs_.second,
+    const RefusalLines refusal = calculate_point(inputs_.option, inputs_.kpa, inputs_.first, inputs_.second,
                                             {p.cv, p.lb}, {a.cv, a.lb}, {b.cv, b.lb});
 
     std::string warned;

@@ -57,6 +57,6 @@ private:
 
 // The lines of a refusal as one field: each line without its leading and
 // trailing blanks, joined by " / ".
-std::string join_lines(const Refusal& lines);
+std::string join_lines(const RefusalLines& lines);
 
 }  // namespace nimbaris::batch

@@ -216,7 +216,7 @@ std::optional<double> pressure_of_elevation(double z_m)
     return p;
 }
 
-Refusal elevation_refusal(double entered, const UnitSet& units)
+RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
     return {" Elevation out of range!  ELEV = " + fixed(entered, 9, 2) + units.lb.LLAB,
             " Enter " + fixed(length_to_display(Z_LOWER_M, units.cv), 6, 0) + " <= Elevation <= " +

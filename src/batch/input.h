@@ -49,7 +49,7 @@ struct RowInputs {
     double kpa = 0.0;
     double first = 0.0;
     double second = 0.0;
-    Refusal refusal;  // not empty: the record could not be read; nothing to calculate
+    RefusalLines refusal;  // not empty: the record could not be read; nothing to calculate
 };
 
 void read_row(const Layout& layout, const std::vector<std::string>& fields, RowInputs& row);
@@ -58,6 +58,6 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
 std::optional<double> pressure_of_elevation(double z_m);
 
 // The refusal of an elevation outside the range, in the length unit of UNITS.
-Refusal elevation_refusal(double entered, const UnitSet& units);
+RefusalLines elevation_refusal(double entered, const UnitSet& units);
 
 }  // namespace nimbaris::batch

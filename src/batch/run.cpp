@@ -19,6 +19,7 @@
 #include "batch/output.h"
 #include "batch/pool.h"
 #include "batch/progress.h"
+#include "core/calculation.h"
 #include "screens/unit_conversions.h"
 
 namespace nimbaris::batch {
@@ -293,7 +294,8 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& args, std
     }
     if (pressure) {
         o.working_kpa = pressure_from_display(*pressure, o.units.cv);
-        if (const Refusal r = check_pressure(o.working_kpa, {o.units.cv, o.units.lb}); !r.empty()) {
+        if (const RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
+            !r.empty()) {
             error = "--pressure: " + join_lines(r).substr(4);
             return std::nullopt;
         }

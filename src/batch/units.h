@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "program/run_state.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris::batch {
 

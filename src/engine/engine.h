@@ -188,6 +188,16 @@ extern thread_local constinit PropsTable PROPS;
 // Completes row ROW of PROPS from its pressure and the two inputs of OPTION.
 void AIRSTA(int ROW, int OPTION);
 
+// One property row in engine units (pressures in Pa), fields in the order of
+// the row's columns 1 to 11.
+struct PropertySet {
+    double TDB, TWB, TDP, P, PSATWB, HMR, Psat, PHI, VOL, ENTH, ENTR;
+};
+
+// AIRSTA without the table: S holds P (Pa) and the two inputs of OPTION and
+// comes back with the state. False (S untouched) for OPTION outside 1 to 8.
+bool solve_state(int OPTION, PropertySet& S);
+
 // Mean atmospheric pressure P (kPa) at elevation Z (m).
 void POFELEV(double& P, double Z);
 

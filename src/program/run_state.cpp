@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "platform/fields.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris {
 

@@ -22,7 +22,7 @@
 #include "program/run_state.h"
 #include "program/status_screen.h"
 #include "screens/results_table.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris {
 

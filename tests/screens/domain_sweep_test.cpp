@@ -41,7 +41,7 @@ protected:
         const EntryUnits si{UNITCV, UNITLB};
         warned_ = false;
         FORMULATION_CALLS = {};
-        const Refusal refusal = calculate_point(option, kpa, first, second, si, si, si);
+        const RefusalLines refusal = calculate_point(option, kpa, first, second, si, si, si);
 
         Figures& f = figures_[option];
         ++f.states;
