@@ -20,7 +20,8 @@
 #include "batch/pool.h"
 #include "batch/progress.h"
 #include "core/calculation.h"
-#include "screens/unit_conversions.h"
+#include "core/limits.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -294,7 +295,7 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& args, std
     }
     if (pressure) {
         o.working_kpa = pressure_from_display(*pressure, o.units.cv);
-        if (const RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
+        if (const core::RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
             !r.empty()) {
             error = "--pressure: " + join_lines(r).substr(4);
             return std::nullopt;
@@ -543,7 +544,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
             chart.wmax = *options.chart_wmax;
             const double lo = temperature_from_display(chart.tmin, chart.units.cv);
             const double hi = temperature_from_display(chart.tmax, chart.units.cv);
-            if (lo < -100.0 || hi > 200.0) {
+            if (lo < limits::TDB_MIN || hi > limits::TDB_MAX) {
                 err << "nimbaris-batch: --chart-range: the dry bulb stays within -100 to 200 C\n";
                 return EXIT_USAGE;
             }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/limits.h"
+#include "core/unit_choices.h"
 #include "platform/fields.h"
 
 namespace nimbaris::core {
@@ -109,6 +110,19 @@ private:
 
 }  // namespace
 
+const EntryUnits& si_units()
+{
+    // Built once, then only read: safe from every thread.
+    struct Si {
+        UnitCv cv{};
+        UnitLb lb{};
+        Si() { set_unit_preset(cv, lb, 1); }
+    };
+    static const Si si;
+    static const EntryUnits units{si.cv, si.lb};
+    return units;
+}
+
 Entry entry_at_kpa(int option, double kpa)
 {
     Entry e;
@@ -116,6 +130,15 @@ Entry entry_at_kpa(int option, double kpa)
     e.kpa = kpa;
     e.pa = kpa * 1000.0;
     return e;
+}
+
+std::optional<double> elevation_kpa(double z)
+{
+    if (!(z >= limits::Z_MIN_M && z <= limits::Z_MAX_M))
+        return std::nullopt;
+    double kpa = 0.0;
+    POFELEV(kpa, z);
+    return kpa;
 }
 
 std::string join_lines(const std::vector<std::string>& lines)

@@ -8,13 +8,22 @@
 // everywhere.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/units.h"
 #include "engine/engine.h"
 #include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::core {
+
+// Refusal lines, each a screen record.
+using RefusalLines = std::vector<std::string>;
+
+// The start-up S.I. units (the S.I. #1 preset): °C, kPa, kg/kg, m^3/kg, kJ/kg.
+const EntryUnits& si_units();
 
 // The inputs of one calculation in table units, as the checks store them.
 // The properties that are not inputs of the option stay 0.
@@ -61,6 +70,10 @@ Outcome solve(const Entry& e);
 // refuses, or the state.
 Outcome calculate(Entry e, double first, double second, EntryUnits pressure_units,
                   EntryUnits first_units, EntryUnits second_units);
+
+// The mean pressure (kPa) of the standard atmosphere at elevation z (m), or
+// nothing outside -500 to 10 000 m.
+std::optional<double> elevation_kpa(double z);
 
 // A refusal's lines as one line: each without its surrounding blanks, joined
 // by " / " (the batch's form).

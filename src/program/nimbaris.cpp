@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "program/console_utilities.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

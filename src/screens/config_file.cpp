@@ -31,10 +31,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/engine.h"
+#include "runstate/props.h"
 #include "platform/channels.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

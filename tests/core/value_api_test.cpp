@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "nimbaris/psychrometrics.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

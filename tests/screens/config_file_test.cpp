@@ -14,8 +14,9 @@
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/config_file.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

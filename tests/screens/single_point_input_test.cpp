@@ -11,8 +11,9 @@
 #include "core/calculation.h"
 #include "engine/engine.h"
 #include "platform/console.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {
