@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/units.h"
-#include "engine/engine.h"
 #include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::core {
@@ -57,7 +56,7 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 // humidity ratio, a wet bulb above the dry bulb of unsaturated air, ...), or
 // empty when it is one. States beyond saturation (PHI of 1 or more) are
 // real: they are fog.
-std::string_view no_physical_state(const PropertySet& s);
+std::string_view no_physical_state(const State& s);
 
 // The state of an entry that passed every check: the engine's result, the
 // solver warnings (each also passed on to the calling thread's warning sink,

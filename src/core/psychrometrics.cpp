@@ -9,6 +9,7 @@
 
 #include "core/calculation.h"
 #include "core/limits.h"
+#include "engine/engine.h"
 
 namespace nimbaris {
 

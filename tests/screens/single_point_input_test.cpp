@@ -476,9 +476,9 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         }
         if (c.column)
             t(2, c.column) = c.value;
-        const PropertySet s{t(2, COL_TDB),  t(2, COL_TWB), t(2, COL_TDP), t(2, COL_P),
-                            t(2, COL_PSATWB), t(2, COL_HMR), t(2, COL_PSAT), t(2, COL_PHI),
-                            t(2, COL_VOL),  t(2, COL_ENTH), t(2, COL_ENTR)};
+        const State s{t(2, COL_TDB),  t(2, COL_TWB), t(2, COL_TDP), t(2, COL_P),
+                      t(2, COL_PSAT), t(2, COL_PSATWB), t(2, COL_HMR), t(2, COL_PHI),
+                      t(2, COL_VOL),  t(2, COL_ENTH), t(2, COL_ENTR)};
         EXPECT_EQ(core::no_physical_state(s), c.reason) << c.what;
     }
 }
