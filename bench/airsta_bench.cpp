@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "runstate/props.h"
 
 namespace {
 
