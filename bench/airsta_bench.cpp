@@ -11,6 +11,7 @@
 namespace {
 
 using namespace nimbaris;
+using namespace nimbaris::engine;
 
 constexpr int ROW = 1;
 

@@ -17,6 +17,13 @@ namespace nimbaris::core {
 namespace {
 
 using platform::fixed;
+using engine::PropertySet;
+using engine::SolverWarning;
+using engine::WarningSink;
+using engine::set_warning_sink;
+using engine::solve_state;
+using engine::TCHECK;
+using engine::POFELEV;
 
 constexpr double W_LIMIT = 1.0;         // kg/kg, refused for option 4 from here up
 constexpr double W_ZERO = 1.0E-10;      // kg/kg, stands in for bone-dry air (options 6, 7)

@@ -48,7 +48,7 @@ std::optional<double> saturation_pressure(double t)
     // VIRCOE's own saturation pressure, with a total pressure no saturation
     // pressure reaches, so that it is never capped.
     double ps = 0.0;
-    VIRCOE(t, std::numeric_limits<double>::infinity(), ps);
+    engine::VIRCOE(t, std::numeric_limits<double>::infinity(), ps);
     return ps;
 }
 

@@ -22,7 +22,7 @@
 #include <functional>
 #include <string_view>
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // ---------------------------------------------------------------- engine blocks
 
@@ -168,4 +168,4 @@ bool solve_state(int OPTION, PropertySet& S);
 // Mean atmospheric pressure P (kPa) at elevation Z (m).
 void POFELEV(double& P, double Z);
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

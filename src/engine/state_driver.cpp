@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool solve_state(int OPTION, PropertySet& S)
     return true;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

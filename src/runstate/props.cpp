@@ -8,6 +8,10 @@ namespace nimbaris {
 
 thread_local constinit PropsTable PROPS{};
 
+using engine::PropertySet;
+using engine::solve_state;
+using engine::warn;
+
 // Completes one property row of PROPS.
 //   ROW     -  in  row of PROPS, 1 to 11; it holds P in kPa and the two inputs
 //                  of OPTION in engine units

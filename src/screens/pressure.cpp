@@ -89,7 +89,7 @@ void SETELEV(platform::Console& con)
 
     // The range was checked in the display unit; the metres it converts back
     // to may lie a rounding outside -500 to 10000 m, where the fit still holds.
-    POFELEV(RUNSTATE.WP, length_from_display(RUNSTATE.WELEV));
+    engine::POFELEV(RUNSTATE.WP, length_from_display(RUNSTATE.WELEV));
     con.record(" Corresponding working pressure = " + fixed(pressure_to_display(RUNSTATE.WP), 8, 3) +
                UNITLB.PLAB);
     platform::PAUSE2(con);

@@ -10,7 +10,7 @@
 #include "engine/warning_capture.h"
 #include "runstate/props.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using testing::WarningCapture;
@@ -259,4 +259,4 @@ TEST(InputPairs, WetBulbAboveBoilingHasNoStateAndIsReported)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

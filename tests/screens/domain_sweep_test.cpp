@@ -18,6 +18,8 @@
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 // From the solvers' step limits (see the engine's own sweep): no state may
 // cost more formulation calls than this.

@@ -17,6 +17,8 @@
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 void fahrenheit()
 {
