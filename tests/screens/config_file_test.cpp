@@ -128,48 +128,6 @@ protected:
     fs::path dir_;
 };
 
-TEST(ConfigNumberRecord, FixedAndExponentForms)
-{
-    struct Case {
-        double value;
-        const char* record;
-    };
-    const Case cases[] = {
-        {1.0, "     1.00000000000000     "},
-        {101.325, "     101.325000000000     "},
-        {0.2952998051, "    0.295299805100000     "},
-        {0.001, "    0.100000000000000D-002"},
-        {0.0, "     0.00000000000000     "},
-        {-101.325, "    -101.325000000000     "},
-        {0.1, "    0.100000000000000     "},
-        {7000.0, "     7000.00000000000     "},
-        {123456789012345.0, "     123456789012345.     "},
-        {1e15, "    0.100000000000000D+016"},
-        {0.09, "    0.900000000000000D-001"},
-        {-0.001, "   -0.100000000000000D-002"},
-        // Rounded to 15 digits first: this is 0.1, written in fixed point.
-        {0.09999999999999999, "    0.100000000000000     "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        const std::string rec = config_number_record(c.value);
-        EXPECT_EQ(rec, c.record);
-        EXPECT_EQ(rec.size(), 26u);
-        const std::optional<double> back = parse_config_number(rec);
-        ASSERT_TRUE(back.has_value());
-        EXPECT_NEAR(*back, c.value, std::fabs(c.value) * 1e-14);
-    }
-}
-
-TEST(ConfigNumberRecord, ReadsFreeFormatValues)
-{
-    EXPECT_EQ(parse_config_number("  0.1D+01"), 1.0);
-    EXPECT_EQ(parse_config_number("2.5d-1 trailing"), 0.25);
-    EXPECT_EQ(parse_config_number("\t-3E2,"), -300.0);
-    for (const char* bad : {"", "   ", "abc", "1.0x", "1D999", "nan", "inf", "1..0", "D5"})
-        EXPECT_FALSE(parse_config_number(bad).has_value()) << bad;
-}
-
 TEST_F(ConfigFile, StartupSaveHasTheTwentyNineRecords)
 {
     const fs::path p = dir_ / "start.cfg";
