@@ -99,6 +99,12 @@ void reconnect_output(Console& con)
             return;
         }
         RUNSTATE.HDRPND = true;
+    } else {
+        // The loaded settings name no output device: a file or printer that
+        // was connected is closed, so that no channel stays open that the
+        // flags, the output menu and the status screen call disconnected.
+        PRINTER.close();
+        OUTPUT_FILE.close();
     }
 }
 

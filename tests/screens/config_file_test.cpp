@@ -247,6 +247,32 @@ TEST_F(ConfigFile, LoadReconnectsTheOutputFile)
     EXPECT_EQ(RUNSTATE.OUTFIL, fit(log, 48));
 }
 
+// A configuration that names no device disconnects what was connected: no
+// channel stays open behind flags that say it is closed.
+TEST_F(ConfigFile, LoadWithoutADeviceClosesTheConnectedOne)
+{
+    const fs::path p = dir_ / "none.cfg";
+    write_lines(p, STARTUP_RECORDS);
+    const std::string log = (dir_ / "log.txt").string();
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "printer" : "file");
+        if (printer) {
+            ASSERT_TRUE(PRINTER.open("LPT1"));
+            RUNSTATE.PRTON = true;
+            RUNSTATE.PORT = "LPT1";
+        } else {
+            ASSERT_TRUE(OUTPUT_FILE.open(log));
+            RUNSTATE.FILEON = true;
+            RUNSTATE.OUTFIL = fit(log, 48);
+        }
+        load(p);
+        EXPECT_FALSE(RUNSTATE.FILEON);
+        EXPECT_FALSE(RUNSTATE.PRTON);
+        EXPECT_FALSE(OUTPUT_FILE.is_open());
+        EXPECT_FALSE(PRINTER.is_open());
+    }
+}
+
 TEST_F(ConfigFile, LoadReconnectsThePrinter)
 {
     std::vector<std::string> recs = STARTUP_RECORDS;
