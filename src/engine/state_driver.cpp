@@ -92,7 +92,10 @@ void AIRSTA(int ROW, int OPTION)
         break;
     }
 
-    if (W == ZERO_HUMIDITY_STAND_IN)
+    // Only where the screen stores the stand-in: a humidity ratio of 1.0E-10
+    // given with option 4 or computed by another pair is air with a frost
+    // point (near -140 °C at 101.325 kPa), not bone-dry air.
+    if ((OPTION == 6 || OPTION == 7) && W == ZERO_HUMIDITY_STAND_IN)
         TDP = 0.0;
 
     PROPS(ROW, COL_TDB) = TDB;
