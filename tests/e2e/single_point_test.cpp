@@ -106,8 +106,8 @@ TEST(SinglePointMenu, RefusalShowsItsMessageAndLeavesTableAndCountersAsTheyWere)
         {calc('1', "150", "100.5"),
          {"*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    100.50    C   ***",
           "    CANNOT USE THIS INPUT OPTION!"}},
-        {calc('3', "20", "-40"), {"*** NO PHYSICAL STATE FOR THESE INPUTS:  HUMIDITY RATIO BELOW ZERO ***",
-                                  "    CHECK THE VALUES ENTERED!"}},
+        // Refused before the solvers run: below the enthalpy of dry air.
+        {calc('3', "20", "-40"), {"*** ENTHALPY < THAT OF DRY AIR:  ENTH =    -40.00  kJ/kg <    20.12  kJ/kg ***"}},
     };
     for (const Case& c : cases) {
         // One calculation, the refused one and the Enter that ends its pause.
@@ -240,9 +240,10 @@ TEST(SinglePointMenu, RowsInEachOfTheFourFormats)
 
 TEST(SinglePointMenu, SolverWarningStaysOnTheScreenUntilEnter)
 {
-    // Hot air by humidity ratio and volume: the dry-bulb iteration falls back
-    // to its ideal-gas estimate and says so. The row is still stored.
-    const std::vector<std::string> screen = run_script(START + calc('6', "0.05", "1.29533552") + "\n" + QUIT);
+    // Nearly pure steam at the boiling limit (100 kg/kg, by humidity ratio and
+    // volume): the wet-bulb iteration runs out of steps and says so. The row
+    // is still stored.
+    const std::vector<std::string> screen = run_script(START + calc('6', "100", "194") + "\n" + QUIT);
     std::size_t warning = 0;
     for (std::size_t i = 0; i < screen.size() && !warning; ++i)
         if (screen[i].rfind("     ***", 0) == 0)
