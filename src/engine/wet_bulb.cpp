@@ -133,7 +133,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     if (liquid) {
         cold = LIQUID_ZERO;
         if (!(t > cold))
-            t = TDB > 0.0 ? 0.5 * TDB : 1.0;
+            t = TDB > 0.0 && !hot ? 0.5 * TDB : 1.0;
     } else {
         const Balance ice_at_zero = balance_at(0.0, W, P, limit);
         if (ice_at_zero.defined && H > ice_at_zero.h) {
@@ -149,8 +149,11 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     double anchor = TDB;
     if (hot)
         anchor = limit.below(TDP) ? TDP : HOT_ANCHOR;
+    // The anchor must lie on the chosen side and below the saturation
+    // temperature: the liquid balance's end at 0 °C was evaluated, and -100 °C
+    // lies below the saturation temperature of every working pressure.
     if (!(anchor > cold && anchor < warm))
-        anchor = t;
+        anchor = liquid ? LIQUID_ZERO : HOT_ANCHOR;
 
     bool evaluated = false;  // TWB and PSATWB hold an evaluated point
     TWB = t;

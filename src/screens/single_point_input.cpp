@@ -27,8 +27,15 @@ constexpr double P_MAX = 5000.0;        // kPa, the working pressure dialogue's 
 constexpr double ABSOLUTE_ZERO = -273.15;  // °C
 
 // Rounding noise a converged solver may leave on a quantity that is zero for
-// bone-dry air; anything further below zero is no state at all.
-constexpr double NOISE = 1.0E-9;
+// bone-dry air; anything further below zero is no state at all. The volume
+// iteration's tolerance (1e-8 of V) leaves up to about 6e-9 kg/kg on W.
+constexpr double NOISE = 1.0E-8;
+// The limits of the checks before the solvers give way by that noise: a dry
+// bulb, wet bulb or enthalpy of dry air found by a solver (and fed back) lies
+// within it of its limit on either side. kJ/kg per kg/kg: the enthalpy of
+// evaporation; per kelvin: the dry bulb may come out this far below -100 °C.
+constexpr double LATENT_HEAT = 2500.0;
+constexpr double TDB_SLACK = 0.001;
 // °C, well above the solvers' temperature tolerances.
 constexpr double ORDER_TOLERANCE = 0.05;
 
@@ -238,7 +245,7 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
         // The wet bulb of dry air is the lowest: any lower needs W below 0.
         const double twb = props(row, COL_TWB);
         const double h_dry = air_properties(tdb, p, 0.0).h;
-        if (wet_bulb_enthalpy(twb, p, 0.0) < h_dry) {
+        if (wet_bulb_enthalpy(twb, p, 0.0) < h_dry - NOISE * LATENT_HEAT) {
             const double limit = wet_bulb_of(tdb, p, 0.0, h_dry);
             return {below_message("WET BULB < THAT OF DRY AIR", "TWB", temperature_to_display(twb, u.cv),
                                   temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
@@ -260,7 +267,7 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
     case 3: {
         const double h = props(row, COL_ENTH);
         const double h_dry = air_properties(tdb, p, 0.0).h;
-        if (h < h_dry)
+        if (h < h_dry - NOISE * LATENT_HEAT)
             return {below_message("ENTHALPY < THAT OF DRY AIR", "ENTH", enthalpy_to_display(h, u.cv),
                                   enthalpy_to_display(h_dry, u.cv), 9, 2, u.lb.HLAB)};
         return {};
@@ -268,7 +275,8 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
     case 5: {
         const double v = props(row, COL_VOL);
         const double v_dry = air_properties(tdb, p, 0.0).v;
-        if (v < v_dry)
+        // dv/dW is about 1.6 v: the volume of the vapour per kg.
+        if (v < v_dry * (1.0 - 1.6078 * NOISE))
             return {below_message("VOLUME < THAT OF DRY AIR", "VOL", volume_to_display(v, u.cv),
                                   volume_to_display(v_dry, u.cv), 9, 4, u.lb.VLAB)};
         return {};
@@ -284,7 +292,7 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
         return {dew_point_range_message(u)};
     if (option == 4)
         return {};
-    const AirProperties coldest = air_properties(TDB_MIN, p, w);
+    const AirProperties coldest = air_properties(TDB_MIN - TDB_SLACK, p, w);
     if (option == 6 && props(row, COL_VOL) < coldest.v)
         return {below_message("VOLUME < THAT AT TDB = -100 C", "VOL", volume_to_display(props(row, COL_VOL), u.cv),
                               volume_to_display(coldest.v, u.cv), 9, 4, u.lb.VLAB)};
@@ -295,7 +303,7 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
     if (option == 7) {
         const double twb = props(row, COL_TWB);
         if (std::isfinite(coldest.h) && wet_bulb_enthalpy(twb, p, w) < coldest.h) {
-            const double limit = wet_bulb_of(TDB_MIN, p, w, coldest.h);
+            const double limit = wet_bulb_of(TDB_MIN - TDB_SLACK, p, w, coldest.h);
             return {below_message("WET BULB < THAT AT TDB = -100 C", "TWB", temperature_to_display(twb, u.cv),
                                   temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
         }
@@ -313,7 +321,7 @@ std::string_view no_physical_state(const PropsTable& props, int row)
         return "TEMPERATURE BELOW ABSOLUTE ZERO";
     if (props(row, COL_HMR) < -NOISE)
         return "HUMIDITY RATIO BELOW ZERO";
-    if (props(row, COL_PHI) < -NOISE)
+    if (props(row, COL_PHI) < -NOISE && props(row, COL_HMR) >= 0.0)
         return "RELATIVE HUMIDITY BELOW ZERO";
     if (props(row, COL_VOL) <= 0.0)
         return "VOLUME NOT ABOVE ZERO";
@@ -427,6 +435,15 @@ Refusal complete_state(PropsTable& props, int row, EntryUnits units)
     // humidity that leaves no dry air, comes back as a state that cannot be.
     if (std::string_view reason = no_physical_state(props, row); !reason.empty())
         return {no_state_message(reason), CHECK_INPUTS};
+
+    // Dry air found by a solver (from its wet bulb, enthalpy or volume) may
+    // come out a rounding below W = 0; its relative humidity is then that
+    // noise over a saturation humidity ratio that is itself tiny in cold air
+    // (-0.01 at -100 °C). It is dry air and shown as such.
+    if (props(row, COL_HMR) < 0.0) {
+        props(row, COL_HMR) = 0.0;
+        props(row, COL_PHI) = 0.0;
+    }
 
     // Above the boiling point the saturation pressure is capped at the total
     // pressure and the relative humidity is shown as 0.
