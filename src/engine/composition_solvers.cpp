@@ -19,6 +19,9 @@ constexpr int STEP_LIMIT = 20;
 // Probe step where 0.001·xw is 0 (an iterate at xw = 0 exactly): the step the
 // routines take at xw = 0.001.
 constexpr double ZERO_XW_STEP = 1e-06;
+// The smallest probe step in xw: below it (xw below 1e-09, air all but dry)
+// the probes' v and h differ by little more than their rounding.
+constexpr double SMALLEST_XW_STEP = 1e-12;
 // kJ/kg dry air: the smallest enthalpy the relative tolerances of HFN2IT and
 // HFUNIT are taken of. A target of exactly 0 (an enthalpy of 0 kJ/kg, or a
 // wet bulb near -6 °C at 101325 Pa for HFUNIT) had a tolerance of 0 that no
@@ -68,7 +71,8 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         if (std::fabs(F) < tol)
             return;
 
-        const double d = detail::probe_step(xw, 0.001 * xw, ZERO_XW_STEP);
+        const double d = detail::probe_step(
+            xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
         const Trial up = trial_at(T, P, xw + d);
         if (std::fabs(matched(up) - target) < tol) {
             result = up;

@@ -22,6 +22,8 @@ constexpr int TOTAL_LIMIT = 50;  // TDB2IT, Newton and bisection together
 // Probe step used where 0.001·T is 0 (T exactly 0 °C after a step): the step
 // the routines take at 1 °C.
 constexpr double ZERO_T_STEP = 0.001;
+// K: the smallest probe step, that of 0.001·T at 0.1 °C.
+constexpr double SMALLEST_T_STEP = 1e-04;
 // kJ/kg dry air: the smallest enthalpy the relative tolerance of TDBITR is
 // taken of (about the enthalpy of dry air over one kelvin).
 constexpr double ENTHALPY_SCALE = 1.0;
@@ -42,7 +44,8 @@ constexpr double ENTHALPY_SCALE = 1.0;
 // Decided here, where the design leaves it open:
 // - W = 0 (humidity ratio and enthalpy with W entered as 0) would make
 //   xa = EPSMW·xw / W a 0/0; it is dry air, xa = 1.
-// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K.
+// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K,
+//   one below 1e-04 K (T within 0.1 K of 0 °C) by 1e-04 K.
 // - A slope of 0, or a correction that is not a finite number, gives no step:
 //   the routine stops with its warning, returning the current point.
 // The tolerance is relative to the target, but never below that of a target
@@ -67,7 +70,8 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             return;
 
         // Negative below 0 °C: the probes swap sides, the slope is the same.
-        const double d = detail::probe_step(T, 0.001 * T, ZERO_T_STEP);
+        const double d =
+            detail::probe_step(T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
         const double t_up = T + d;
         const double t_down = T - d;
 
@@ -159,7 +163,8 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
         if (std::fabs(F) < tol)
             return;
 
-        const double d = detail::probe_step(t, 0.001 * t, ZERO_T_STEP);
+        const double d =
+            detail::probe_step(t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
         const double t_up = t + d;
         const double t_down = t - d;
         const detail::AirState up = detail::air_state(t_up, P, W);

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int STEP_LIMIT = 20;
 constexpr double HOT_ANCHOR = -100.0;  // °C, see WETTP
+// kg/kg: above this the Newton residual is scaled, see WETTP.
+constexpr double STEAM_W = 1.0;
 // The liquid balance's end at 0 °C: the smallest temperature above 0 °C,
 // where HWHSWS already takes the water as liquid.
 constexpr double LIQUID_ZERO = 5e-324;
@@ -35,6 +37,7 @@ struct Balance {
     double h = 0.0;
     double ps = 0.0;
     bool defined = false;
+    double scale = 1.0;  // of the Newton residual, see WETTP
 };
 
 Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
@@ -44,6 +47,10 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
         return b;
     HWHSWS(t, W, P, b.h, b.ps);
     b.defined = std::isfinite(b.h) && std::isfinite(b.ps);
+    if (b.defined && W > STEAM_W) {
+        const detail::Saturation sat = detail::saturation_at(t, P);
+        b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
+    }
     return b;
 }
 
@@ -186,9 +193,15 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         TWB = t;
         PSATWB = here.ps;
 
-        const double F = here.h - H;
-        if (std::fabs(F) < tol)
+        if (std::fabs(here.h - H) < tol)
             return;
+        // Air of more than 1 kg/kg has its wet bulb near the saturation
+        // temperature, where the balance climbs towards a pole with the
+        // saturation humidity ratio Ws; Newton steps on it from the warm side
+        // only double their distance from the pole each time (163 kg/kg at 20
+        // kPa ran out of steps). The step is then taken on the residual over
+        // 1 + Ws, which stays smooth there; the test stays on H.
+        const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
         // Negative below -0.01 °C: the probes swap sides, the slope is the same.
@@ -218,11 +231,11 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
 
         double D = 0.0;
         if (up.defined && down.defined)
-            D = (up.h - down.h) / (2.0 * d);
+            D = ((up.h - H) * up.scale - (down.h - H) * down.scale) / (2.0 * d);
         else if (down.defined)
-            D = (here.h - down.h) / d;
+            D = (F - (down.h - H) * down.scale) / d;
         else if (up.defined)
-            D = (up.h - here.h) / d;
+            D = ((up.h - H) * up.scale - F) / d;
         // The direction comes from the comparison above, not from the sign of F.
         const double correction = std::fabs(F) / D;
 

@@ -344,9 +344,9 @@ TEST(BatchOutput, FogRowsHaveTheirOwnStatus)
 // A solver or formulation that warns at every step gives its message once.
 TEST(BatchOutput, EachDistinctMessageOncePerRow)
 {
-    // W = 2 kg/kg at about -64 °C: far beyond saturation, every trial of the
-    // volume iteration finds no gas volume.
-    const RunOutput r = run({}, "HMR,VOL\n2,2.5\n100,194\n");
+    // W = 2 kg/kg at about -64 °C and 0.5 kg/kg at -50 °C: far beyond
+    // saturation, many trials of the iterations find no gas volume.
+    const RunOutput r = run({}, "OPTION,TDB,HMR,VOL,ENTH\n6,,2,2.5,\n3,-50,,,1100\n");
     const auto rows = records(r.out);
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
@@ -364,8 +364,9 @@ TEST(BatchOutput, EachDistinctMessageOncePerRow)
             for (std::size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_NE(parts[i], parts[j]) << message;
     }
+    EXPECT_EQ(rows[0][1], "refused");
     EXPECT_EQ(rows[1][1], "warning");
-    EXPECT_EQ(rows[1][14], "*** WETTP FAILED TO CONVERGE. ***");
+    EXPECT_EQ(rows[1][14], "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
 }
 
 TEST(BatchProgram, ExitStatusesOutputFileAndHelp)

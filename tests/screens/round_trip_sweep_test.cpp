@@ -7,10 +7,9 @@
 // figures (states, refusals, worst difference per pair and quantity) are
 // printed.
 //
-// Every CI run takes a fixed sample of the grid (every SAMPLE-th state, the
-// phase moving with the pressure so that each dry bulb and humidity is
-// reached). NIMBARIS_FULL_SWEEP=1 in the environment runs every state of a
-// grid twice as fine, by hand.
+// Every CI run takes the grid in steps of 5 K (a second or two; some ten
+// under the sanitizers). NIMBARIS_FULL_SWEEP=1 in the environment runs it in
+// steps of 1 K with more pressures, by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +28,6 @@ namespace nimbaris {
 namespace {
 
 using Row = std::array<double, PROPS_COLUMNS + 1>;
-
-constexpr int SAMPLE = 3;
 
 // The columns compared and how: temperatures in kelvin, the others relative
 // to their magnitude with a floor. The humidity ratio, and with it the
@@ -97,8 +94,23 @@ double allowed_difference(const Quantity& k, int option, const Row& s, const Row
         if (k.column == COL_PHI)
             allowed += dw / saturation_humidity(s);
         return allowed;
+    case COL_ENTH:
+    case COL_VOL:
+    case COL_ENTR: {
+        // Options 6 to 8 find the dry bulb; these follow it (heat capacity of
+        // the moist air per kelvin, v / T, cp / T).
+        const double dt = std::fabs(got[COL_TDB] - s[COL_TDB]);
+        const double cp = 1.006 + 1.86 * s[COL_HMR];
+        const double T = s[COL_TDB] + 273.15;
+        const double slope = k.column == COL_ENTH ? cp : k.column == COL_VOL ? s[COL_VOL] / T : cp / T;
+        return allowed + 1.5 * slope * dt;
+    }
     case COL_TDP:
         // d ln Ws / dT is at least 5400 / T² (latent heat over R of vapour).
+        // Where the pair fixes W no better than to half of itself (W below
+        // 1e-8 kg/kg from a volume, say) it fixes no dew point.
+        if (dw >= 0.5 * s[COL_HMR])
+            return INFINITY;
         if (s[COL_HMR] > 0.0)
             allowed += dw / s[COL_HMR] / (5400.0 / std::pow(s[COL_TDP] + 273.15, 2));
         return allowed;
@@ -192,16 +204,16 @@ private:
 
 TEST_F(RoundTripSweep, EveryStateComesBackThroughEveryPair)
 {
-    const bool full = std::getenv("NIMBARIS_FULL_SWEEP") != nullptr;
-    const int sample = full ? 1 : SAMPLE;
-    const double step = full ? 5.0 : 10.0;
-    const double pressures[] = {0.5, 2.0, 10.0, 50.0, 101.325, 300.0, 1000.0, 2000.0, 5000.0};
+    const char* const env = std::getenv("NIMBARIS_FULL_SWEEP");
+    const bool full = env != nullptr && std::string(env) == "1";
+    const double step = full ? 1.0 : 5.0;
+    std::vector<double> pressures = {0.5, 2.0, 10.0, 50.0, 101.325, 300.0, 1000.0, 2000.0, 5000.0};
+    if (full)
+        pressures.insert(pressures.end(), {1.0, 5.0, 20.0, 80.0, 150.0, 500.0, 3000.0, 4000.0});
     const double humidities[] = {0.0, 1e-6, 1e-4, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.999, 1.0};
     const double hot_w[] = {0.0, 1e-6, 1e-4, 0.01, 0.1, 0.5, 0.9, 2.0, 5.0};  // kg/kg
 
-    long index = 0;
-    for (std::size_t ip = 0; ip < std::size(pressures); ++ip) {
-        const double kpa = pressures[ip];
+    for (const double kpa : pressures) {
         for (double grid = -100.0; grid <= 200.0; grid += step) {
             // Not at 0 °C itself: the enhancement factor takes the condensed
             // phase as liquid from 273.15 K, the saturation pressure from
@@ -211,9 +223,7 @@ TEST_F(RoundTripSweep, EveryStateComesBackThroughEveryPair)
             bool hot = false;
             TCHECK(tdb, kpa * 1000.0, hot);
             const std::size_t n = hot ? std::size(hot_w) : std::size(humidities);
-            for (std::size_t k = 0; k < n; ++k, ++index) {
-                if ((index + ip) % sample != 0)
-                    continue;
+            for (std::size_t k = 0; k < n; ++k) {
                 const std::string where = std::to_string(tdb) + " °C at " + std::to_string(kpa) + " kPa, " +
                                           (hot ? "W " + std::to_string(hot_w[k]) : "PHI " + std::to_string(humidities[k]));
                 SCOPED_TRACE(where);
@@ -276,7 +286,7 @@ TEST_F(RoundTripSweep, EveryStateComesBackThroughEveryPair)
                             f.worst_where[q].c_str());
     }
     std::printf("round-trip sweep: %ld calculations, %ld refused\n", states, refused);
-    EXPECT_GT(states, full ? 10000 : 2000);
+    EXPECT_GT(states, full ? 200000 : 40000);  // the grid really ran
 }
 
 }  // namespace

@@ -422,10 +422,10 @@ TEST_F(SinglePointInput, SolverWarningIsHeldOnTheScreen)
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(shown("Press <Enter>")) << "no warning, no pause";
 
-    // Nearly pure steam at the boiling limit (100 kg/kg, by humidity ratio and
-    // volume): the wet-bulb iteration, whose balance climbs towards its pole
-    // there, runs out of steps and says so.
-    run('6', "100\n194\n\n");
+    // Fog far beyond saturation (half a kilogram of water per kg of air at
+    // -50 °C, by its enthalpy): the virial series gives no gas volume at
+    // some of the compositions tried, and the moist-air routine says so.
+    run('3', "-50\n1100\n\n");
     set_warning_sink(std::move(before));
     ASSERT_FALSE(seen.empty()) << "the warning reaches the installed sink";
     EXPECT_TRUE(RUNSTATE.NEWROW) << "the row is still stored";
