@@ -207,11 +207,19 @@ double saturation_humidity(double t, double p, double& xws)
     return ws;
 }
 
-std::string below_message(std::string_view what, std::string_view name, double value,
+// One line naming the quantity, its value and its limit; `relation` is "<"
+// or ">" as in the first words.
+std::string limit_message(std::string_view what, std::string_view name, double value, std::string_view relation,
                           double limit, int width, int decimals, const std::string& label)
 {
     return " *** " + std::string(what) + ":  " + std::string(name) + " = " + fixed(value, width, decimals) +
-           label + "<" + fixed(limit, width, decimals) + label + "***";
+           label + std::string(relation) + fixed(limit, width, decimals) + label + "***";
+}
+
+std::string below_message(std::string_view what, std::string_view name, double value,
+                          double limit, int width, int decimals, const std::string& label)
+{
+    return limit_message(what, name, value, "<", limit, width, decimals, label);
 }
 
 std::string dew_point_range_message(EntryUnits units)
@@ -286,8 +294,10 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
     }
 
     // Options 4, 6, 7 and 8 give the humidity ratio; 6 to 8 find the dry
-    // bulb, whose range is the formulation's lower end, -100 °C: a volume or
-    // enthalpy below that of the same air there has its dry bulb below it.
+    // bulb, within the formulation's range of -100 to 200 °C that options 1
+    // to 5 keep too: a volume or enthalpy below that of the same air at
+    // -100 °C has its dry bulb below it, one above that at 200 °C above it
+    // (where the dry-bulb iteration ran out of steps at 1100 °C and more).
     if (dew_point_below_floor(w, p))
         return {dew_point_range_message(u)};
     if (option == 4)
@@ -306,6 +316,22 @@ Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUn
             const double limit = wet_bulb_of(TDB_MIN - TDB_SLACK, p, w, coldest.h);
             return {below_message("WET BULB < THAT AT TDB = -100 C", "TWB", temperature_to_display(twb, u.cv),
                                   temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
+        }
+    }
+    const AirProperties hottest = air_properties(TDB_MAX + TDB_SLACK, p, w);
+    if (option == 6 && props(row, COL_VOL) > hottest.v)
+        return {limit_message("VOLUME > THAT AT TDB = 200 C", "VOL", volume_to_display(props(row, COL_VOL), u.cv),
+                              ">", volume_to_display(hottest.v, u.cv), 9, 4, u.lb.VLAB)};
+    if (option == 8 && props(row, COL_ENTH) > hottest.h)
+        return {limit_message("ENTHALPY > THAT AT TDB = 200 C", "ENTH",
+                              enthalpy_to_display(props(row, COL_ENTH), u.cv), ">",
+                              enthalpy_to_display(hottest.h, u.cv), 9, 2, u.lb.HLAB)};
+    if (option == 7) {
+        const double twb = props(row, COL_TWB);
+        if (std::isfinite(hottest.h) && wet_bulb_enthalpy(twb, p, w) > hottest.h) {
+            const double limit = wet_bulb_of(TDB_MAX + TDB_SLACK, p, w, hottest.h);
+            return {limit_message("WET BULB > THAT AT TDB = 200 C", "TWB", temperature_to_display(twb, u.cv),
+                                  ">", temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
         }
     }
     return {};

@@ -59,7 +59,7 @@ Refusal store_second_input(PropsTable& props, int row, int option, double entere
 // After the second input, before AIRSTA: refuses inputs that no moist air can
 // have (a volume, enthalpy or wet bulb below that of dry air at the dry bulb,
 // a relative humidity that leaves no dry air, a volume, enthalpy or wet bulb
-// that puts the dry bulb below -100 °C for options 6 to 8, a humidity ratio
+// that puts the dry bulb outside -100 to 200 °C for options 6 to 8, a humidity ratio
 // whose frost point lies below DEW_POINT_FLOOR), naming the quantity and its
 // limit. units: the second input's (the dew point is shown in its
 // temperature unit).

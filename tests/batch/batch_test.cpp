@@ -254,6 +254,8 @@ TEST(BatchRefusals, EachRefusalIsARowWithItsMessage)
          "*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    120.00    C   *** / CANNOT USE THIS INPUT OPTION!"},
         {{}, "TDB,ENTH\n20,-100\n", "*** ENTHALPY < THAT OF DRY AIR:  ENTH =   -100.00  kJ/kg <    20.12  kJ/kg ***"},
         {{}, "TDB,VOL\n25,0.7\n", "*** VOLUME < THAT OF DRY AIR:  VOL =    0.7000 m^3/kg <   0.8444 m^3/kg ***"},
+        {{}, "HMR,ENTH,P\n0.002161,1218.19,5000\n",
+         "*** ENTHALPY > THAT AT TDB = 200 C:  ENTH =   1218.19  kJ/kg >   206.00  kJ/kg ***"},
         {{}, "TDB,PHI,P\n20,0.5,0\n",
          "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
         {{}, "TDB,PHI,P[MPa]\n20,0.5,6\n",

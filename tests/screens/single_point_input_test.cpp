@@ -127,7 +127,9 @@ TEST_F(SinglePointInput, RefusedInputsShowTheirMessageAndAbandon)
         {'5', nullptr, "20\n0.5\n", {"*** VOLUME < THAT OF DRY AIR:  VOL =    0.5000 m^3/kg <   0.8302 m^3/kg ***"}},
         {'1', nullptr, "20\n-5\n", {"*** WET BULB < THAT OF DRY AIR:  TWB =     -5.00    C   <     5.81    C   ***"}},
         {'2', nullptr, "20\n50\n", {"*** RELATIVE HUMIDITY LEAVES NO DRY AIR:  PHI =    50.000 >=   43.148 ***"}},
-        // Options 6 to 8: the dry bulb would lie below -100 °C.
+        // Options 6 to 8: the dry bulb would lie outside -100 to 200 °C.
+        {'6', nullptr, "0.01\n2\n", {"*** VOLUME > THAT AT TDB = 200 C:  VOL =    2.0000 m^3/kg >   1.3624 m^3/kg ***"}},
+        {'7', nullptr, "0.001\n60\n", {"*** WET BULB > THAT AT TDB = 200 C:  TWB =     60.00    C   >    45.35    C   ***"}},
         {'6', nullptr, "0.001\n0.3\n", {"*** VOLUME < THAT AT TDB = -100 C:  VOL =    0.3000 m^3/kg <   0.4894 m^3/kg ***"}},
         {'8', nullptr, "0.001\n-200\n", {"*** ENTHALPY < THAT AT TDB = -100 C:  ENTH =   -200.00  kJ/kg <   -98.33  kJ/kg ***"}},
         {'7', nullptr, "0.001\n-130\n", {"*** WET BULB < THAT AT TDB = -100 C:  TWB =   -130.00    C   <   -97.21    C   ***"}},
