@@ -1,10 +1,19 @@
 #include "batch/calculate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "batch/csv.h"
 
 namespace nimbaris::batch {
+
+namespace {
+
+// Relative humidity beyond which a state is fog: above 1 by more than the
+// solvers leave on saturated air.
+constexpr double FOG_PHI = 1.0 + 1e-6;
+
+}  // namespace
 
 std::string join_lines(const core::RefusalLines& lines) { return core::join_lines(lines); }
 
@@ -49,7 +58,10 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     const PropertyRow row = property_row(out.state, inputs_.kpa);
     for (int col = 1; col <= 11; ++col)
         result.props[col - 1] = row[col - 1];
-    result.status = warned.empty() ? Status::Ok : Status::Warning;
+    if (!warned.empty())
+        result.status = Status::Warning;
+    else
+        result.status = out.state.phi > FOG_PHI ? Status::Fog : Status::Ok;
     result.message = std::move(warned);
 }
 
