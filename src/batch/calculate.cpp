@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "batch/csv.h"
+#include "screens/unit_conversions.h"
 
 namespace nimbaris::batch {
 
@@ -16,7 +17,27 @@ std::string_view trim(std::string_view s)
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// The screen's pressure refusal names its own keys (P) and (E); a row's
+// pressure comes from its P column or from --pressure and --elevation.
+Refusal batch_refusal(const Refusal& refusal, const RowInputs& row, const UnitSet& p)
+{
+    Refusal pressure = check_pressure(row.kpa, {p.cv, p.lb});
+    if (pressure.empty())
+        return refusal;
+    pressure.resize(1);
+    pressure.push_back(row.pressure_from_row ? "     THE P COLUMN TAKES " + pressure_range(p)
+                                             : "     GIVE --pressure OR --elevation: " + pressure_range(p));
+    return pressure;
+}
+
 }  // namespace
+
+std::string pressure_range(const UnitSet& units)
+{
+    std::string top;
+    append_number(top, pressure_to_display(PRESSURE_MAX_KPA, units.cv), {}, 6);
+    return "0 < P <= " + top + " " + unit_name(units, Quantity::Pressure);
+}
 
 std::string join_lines(const Refusal& lines)
 {
@@ -32,8 +53,8 @@ std::string join_lines(const Refusal& lines)
     return out;
 }
 
-RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
-    : layout_(layout), output_(output_units)
+RowCalculator::RowCalculator(const Layout& layout, const OutputFormat& format)
+    : layout_(layout), output_(format)
 {
     previous_ = set_warning_sink([this](const SolverWarning& w) { warnings_.emplace_back(w.message); });
 }
@@ -46,7 +67,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     result.message.clear();
     warnings_.clear();
 
-    if (!split_record(record, fields_)) {
+    if (!split_record(record, fields_, layout_.dialect.delimiter)) {
         result.option = 0;
         result.message = "*** UNCLOSED QUOTE IN THE RECORD ***";
         return;
@@ -69,7 +90,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     for (const std::string& w : warnings_)
         warned += (warned.empty() ? "" : " / ") + w;
     if (!refusal.empty()) {
-        result.message = join_lines(refusal);
+        result.message = join_lines(batch_refusal(refusal, inputs_, p));
         if (!warned.empty())
             result.message += " / " + warned;
         return;
@@ -83,7 +104,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
 Status RowCalculator::process(long line, std::string_view record, std::string& out)
 {
     calculate(record, result_);
-    append_record(out, line, result_.status, result_.option,
+    append_record(out, layout_.kept, fields_, line, result_.status, result_.option,
                   result_.status == Status::Refused ? nullptr : result_.props.data(), result_.message,
                   output_);
     return result_.status;
