@@ -66,14 +66,11 @@ OPTIONS
   --units SET            units of input and output: SI1 (C, kPa, kg/kg, kJ/kg,
                          m^3/kg; the default), SI2 (K, MPa), IP1 (F, inHg,
                          lbm/lbm, B/lbm, ft^3/lbm) or IP2 (R, psia)
-  --unit QUANTITY=UNIT   one quantity's unit, after --units; QUANTITY is
-                         T  temperature: C, R, K, F
-                         P  pressure: kPa, MPa, psia, bar, inHg, atm, Pa, hPa
-                         W  humidity ratio: kg/kg, lbm/lbm, grn/lbm, g/kg
-                         V  volume: m^3/kg, ft^3/lbm
-                         H  enthalpy: kJ/kg, B/lbm
-                         S  entropy: kJ/kg-K, B/lbm-R
-                         L  length (elevation): meters, feet, yards
+  --unit QUANTITY=UNIT   one quantity's unit, after --units: QUANTITY is T
+                         (temperature), P (pressure), W (humidity ratio), V
+                         (volume), H (enthalpy), S (entropy: kJ/kg-K or
+                         B/lbm-R) or L (length, elevation), UNIT one of its
+                         units in the table of columns above
   --option N             the input pair of every row, 1 to 8
   --pressure X           working pressure, in the pressure unit (default
                          101.325 kPa); 0 < P <= 5000 kPa
@@ -82,7 +79,8 @@ OPTIONS
   --delimiter D          the input's delimiter: , ; or tab
   --decimal-comma, --decimal-point
                          the input's decimal mark
-  --output-delimiter D   the output's delimiter (default: the input's)
+  --output-delimiter D   the output's delimiter (default: the input's); a
+                         comma brings the decimal point with it
   --output-decimal point|comma
                          the output's decimal mark (default: the input's)
   --digits N             write every property with N significant digits

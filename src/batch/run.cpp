@@ -233,8 +233,14 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
             }
             format.dialect = layout->dialect;
         }
-        if (options.output_delimiter)
+        // A comma delimiter asked for the output brings the decimal point with
+        // it, unless the decimal comma is asked for too (its numbers are then
+        // quoted).
+        if (options.output_delimiter) {
             format.dialect.delimiter = options.output_delimiter;
+            if (options.output_delimiter == ',')
+                format.dialect.decimal_comma = false;
+        }
         if (options.output_decimal_comma)
             format.dialect.decimal_comma = *options.output_decimal_comma;
 

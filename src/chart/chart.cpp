@@ -539,7 +539,7 @@ std::string chart_svg(const ChartSettings& chart, const std::vector<Curve>& curv
                 const long n = states.count(column, row);
                 if (n == 0)
                     continue;
-                const double opacity = 0.12 + 0.78 * std::log1p(static_cast<double>(n)) / scale;
+                const double opacity = 0.08 + 0.57 * std::log1p(static_cast<double>(n)) / scale;
                 s += "<rect class=\"density\" x=\"" + number(f.left + column * StateCloud::CELL, 0) + "\" y=\"" +
                      number(f.top + row * StateCloud::CELL, 0) + "\" width=\"" +
                      std::to_string(StateCloud::CELL) + "\" height=\"" + std::to_string(StateCloud::CELL) +

@@ -289,7 +289,9 @@ TEST(BatchInput, DelimiterAndDecimalMarkDetectedOrGivenAndTheOutputsForm)
         {{"--decimal-comma"}, "T\tRH\n20\t1\n20,5\t0,5\n", "line\t", "3\tok\t2\t20,5\t"},
         {{"--delimiter", ","}, "note;x,T,RH\na;b,20.5,0.5\n", "note;x,line", "a;b,2,ok,2,20.5,"},
         // The output's form, told.
-        {{"--output-delimiter", ",", "--output-decimal", "point"}, "T;RH\n20,5;0,5\n", "line,status", "2,ok,2,20.5,"},
+        {{"--output-delimiter", ","}, "T;RH\n20,5;0,5\n", "line,status", "2,ok,2,20.5,"},
+        {{"--output-delimiter", "tab", "--output-decimal", "point"}, "T;RH\n20,5;0,5\n", "line\tstatus", "2\tok\t2\t20.5\t"},
+        {{"--output-delimiter", ",", "--output-decimal", "comma"}, "T;RH\n20,5;0,5\n", "line,status", "2,ok,2,\"20,5\","},
         {{"--output-decimal", "comma"}, "T,RH\n20.5,0.5\n", "line,status", "2,ok,2,\"20,5\","},
     };
     cases[5].args = {"--option", "2"};
