@@ -367,6 +367,8 @@ int run(const std::string& command)
 // the build tree to be looked at.
 TEST(ChartRendering, TheSvgRendersWithRsvgConvert)
 {
+    ASSERT_EQ(run(std::string(RSVG_CONVERT) + " --version > /dev/null 2>&1"), 0)
+        << RSVG_CONVERT << " is missing: install librsvg2-bin (.ci/install-deps does)";
     const std::filesystem::path dir = CHART_PNG_DIR;
     std::filesystem::create_directories(dir);
     struct {
