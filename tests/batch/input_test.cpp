@@ -377,6 +377,28 @@ TEST(BatchProgram, StandardInputWithTheChartAndEveryStateOnIt)
     std::filesystem::remove_all(dir);
 }
 
+// The chart's title gives the working pressure and its elevation in the
+// standard atmosphere, however the pressure was given.
+TEST(BatchProgram, TheChartTitleNamesThePressureAndTheElevation)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nimbaris_batch_title_test";
+    std::filesystem::create_directories(dir);
+    const std::string exe = NIMBARIS_BATCH_EXE, svg = (dir / "t.svg").string();
+    struct {
+        std::string args, title;
+    } cases[] = {
+        {"", "Psychrometric chart at 101.325 kPa, elevation 0 meters<"},
+        {"--pressure 90", "Psychrometric chart at 90.000 kPa, elevation 988 meters<"},
+        {"--units IP1 --elevation 1000", "Psychrometric chart at 28.856 inHg, elevation 1000 feet<"},
+        {"--pressure 300", "Psychrometric chart at 300.000 kPa<"},  // no elevation has it
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(sh(exe + " " + c.args + " --chart " + svg + " < /dev/null > /dev/null 2>&1"), 0) << c.args;
+        EXPECT_NE(read(svg).find(c.title), std::string::npos) << c.args;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The example of --help and of the README, run as it stands.
 TEST(BatchProgram, TheLoggerExampleOfTheHelpTextWorksAsShown)
 {
