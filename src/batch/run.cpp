@@ -132,7 +132,9 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
             return EXIT_USAGE;
         }
     }
-    chart::StateCloud states(chart);
+    std::optional<chart::StateCloud> states;  // only for a chart
+    if (want_chart)
+        states.emplace(chart);
 
     if (want_rows) {
         LineReader reader(in);
@@ -290,7 +292,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
                 rows += static_cast<long>(c.records.size());
                 refused += c.refused;
                 for (const StatePoint& pt : c.points)
-                    states.add(pt);
+                    states->add(pt);
                 progress.update(rows, c.bytes_after);
                 return static_cast<bool>(out);
             };
@@ -312,7 +314,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
         long warnings = 0;
         const std::vector<chart::Curve> curves = chart::chart_curves(chart, warnings);
         std::string error;
-        if (!write_file_atomically(options.chart, chart::chart_svg(chart, curves, states), error)) {
+        if (!write_file_atomically(options.chart, chart::chart_svg(chart, curves, *states), error)) {
             err << "nimbaris-batch: " << error << "\n";
             return EXIT_USAGE;
         }
