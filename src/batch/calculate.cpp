@@ -4,10 +4,24 @@
 #include <utility>
 
 #include "batch/csv.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
 namespace {
+
+// The screen's pressure refusal names its own keys (P) and (E); a row's
+// pressure comes from its P column or from --pressure and --elevation.
+core::RefusalLines batch_refusal(const core::RefusalLines& refusal, const RowInputs& row, const UnitSet& p)
+{
+    core::RefusalLines pressure = core::check_pressure(row.kpa, {p.cv, p.lb}).lines;
+    if (pressure.empty())
+        return refusal;
+    pressure.resize(1);
+    pressure.push_back(row.pressure_from_row ? "     THE P COLUMN TAKES " + pressure_range(p)
+                                             : "     GIVE --pressure OR --elevation: " + pressure_range(p));
+    return pressure;
+}
 
 // Relative humidity beyond which a state is fog: above 1 by more than the
 // solvers leave on saturated air.
@@ -15,10 +29,17 @@ constexpr double FOG_PHI = 1.0 + 1e-6;
 
 }  // namespace
 
+std::string pressure_range(const UnitSet& units)
+{
+    std::string top;
+    append_number(top, pressure_to_display(PRESSURE_MAX_KPA, units.cv), {}, 6);
+    return "0 < P <= " + top + " " + unit_name(units, Quantity::Pressure);
+}
+
 std::string join_lines(const core::RefusalLines& lines) { return core::join_lines(lines); }
 
-RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
-    : layout_(layout), output_(output_units)
+RowCalculator::RowCalculator(const Layout& layout, const OutputFormat& format)
+    : layout_(layout), output_(format)
 {
 }
 
@@ -27,7 +48,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     result.status = Status::Refused;
     result.message.clear();
 
-    if (!split_record(record, fields_)) {
+    if (!split_record(record, fields_, layout_.dialect.delimiter)) {
         result.option = 0;
         result.message = "*** UNCLOSED QUOTE IN THE RECORD ***";
         return;
@@ -50,7 +71,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     for (const Warning& w : out.warnings)
         warned += (warned.empty() ? "" : " / ") + w.message;
     if (!out.ok()) {
-        result.message = out.refusal.message;
+        result.message = join_lines(batch_refusal(out.refusal.lines, inputs_, p));
         if (!warned.empty())
             result.message += " / " + warned;
         return;
@@ -68,7 +89,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
 Status RowCalculator::process(long line, std::string_view record, std::string& out)
 {
     calculate(record, result_);
-    append_record(out, line, result_.status, result_.option,
+    append_record(out, layout_.kept, fields_, line, result_.status, result_.option,
                   result_.status == Status::Refused ? nullptr : result_.props.data(), result_.message,
                   output_);
     return result_.status;

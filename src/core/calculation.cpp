@@ -81,13 +81,6 @@ std::string no_state_message(std::string_view reason)
 const std::string CANNOT_USE = "     CANNOT USE THIS INPUT OPTION!";
 const std::string CHECK_INPUTS = "     CHECK THE VALUES ENTERED!";
 
-// TCHECK at the engine's pressure: t at or above the boiling point there.
-bool at_or_above_saturation(double celsius, double pa)
-{
-    bool flag = false;
-    TCHECK(celsius, pa, flag);
-    return flag;
-}
 
 // Collects the solver warnings of one calculation on the calling thread, each
 // distinct one once, and passes every warning on to the sink installed before.
@@ -248,6 +241,13 @@ std::optional<double> elevation_kpa(double z)
     double kpa = 0.0;
     POFELEV(kpa, z);
     return kpa;
+}
+
+bool at_or_above_saturation(double celsius, double pa)
+{
+    bool flag = false;
+    TCHECK(celsius, pa, flag);
+    return flag;
 }
 
 std::string join_lines(const std::vector<std::string>& lines)

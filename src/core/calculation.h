@@ -86,6 +86,10 @@ Outcome calculate(Entry e, double first, double second, EntryUnits pressure_unit
 // nothing outside -500 to 10 000 m.
 std::optional<double> elevation_kpa(double z);
 
+// Whether t (°C) is at or above the saturation (boiling) temperature of the
+// total pressure pa (Pa).
+bool at_or_above_saturation(double t, double pa);
+
 // A refusal's lines as one line: each without its surrounding blanks, joined
 // by " / " (the batch's form).
 std::string join_lines(const std::vector<std::string>& lines);
