@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 
 namespace nimbaris {
@@ -50,11 +51,11 @@ constexpr std::array<double, 6> SA0 = {34.373874, 28.709015, 0.0052863609, -1.56
 constexpr std::array<double, 7> SW0 = {2.196603, 32.284652, 0.019743819, -7.0128225e-05,
                                        1.4866252e-07, -1.4524437e-10, 5.5663583e-14};
 
-// c[0] + c[1]·ln T + c[2]·T + c[3]·T² + ..., summed in that order.
+// c[0] + c[1]·ln T + c[2]·T + c[3]·T² + ..., summed in that order; lnT = ln T.
 template <std::size_t N>
-double ideal_entropy(const std::array<double, N>& c, double T)
+double ideal_entropy(const std::array<double, N>& c, double T, double lnT)
 {
-    double sum = c[0] + c[1] * std::log(T);
+    double sum = c[0] + c[1] * lnT;
     double Tn = 1.0;
     for (std::size_t i = 2; i < N; ++i) {
         Tn *= T;
@@ -110,6 +111,95 @@ void report(VolumeOutcome outcome, double last_value)
         warn("MSTAIR", "*** MSTAIR FOUND NO POSITIVE VOLUME. ***", last_value);
 }
 
+// The virial coefficients of the mixture and their temperature derivatives,
+// and the derivatives of the dry-air ones, at T for the composition xa, xw.
+struct VirialTerms {
+    double Bm, Cm;      // cm³/mol, cm⁶/mol²
+    double dBm, dCm;    // their temperature derivatives, per K
+    double dBaa, dCaa;  // those of dry air
+};
+
+VirialTerms virial_terms(double T, double xa, double xw)
+{
+    const double R = PHYCON.RGAS;
+    const double DSCALE = PHYCON.DSCALE;
+
+    const double Baa = VIRDAT.BAA;
+    const double Bww = VIRDAT.BWW;
+    const double Baw = VIRDAT.BAW;
+    const double Bpww = VIRDAT.BWWP;
+    const double Caaa = VIRDAT.CAA;
+    const double Cwww = VIRDAT.CWW;
+    const double Caaw = VIRDAT.CAAW;
+    const double Caww = VIRDAT.CAWW;
+    const double Cpww = VIRDAT.CWWP;
+
+    VirialTerms c;
+    // Mixture virial coefficients.
+    c.Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
+    c.Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
+           + xw * xw * xw * Cwww;
+
+    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
+    // dCww carry the factor through dB'ww and dC'ww.
+    c.dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
+    c.dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
+    // 1734.29, the exponent constant of B'ww in VIRCOE.
+    const double dBpww = 2.5526e-06 * std::exp(1734.29 / T) / (T * T) * DSCALE;
+    const double dCpww = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * DSCALE;
+    const double dBww = (Bpww + T * dBpww) * R;
+    const double RTsq = (R * T) * (R * T);
+    const double dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
+    const double dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
+    const double dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
+    const double dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
+    c.dBm = xa * xa * c.dBaa + 2.0 * xa * xw * dBaw + xw * xw * dBww;
+    c.dCm = xa * xa * xa * c.dCaa + 3.0 * (xa * xa) * xw * dCaaw + 3.0 * xa * (xw * xw) * dCaww
+            + xw * xw * xw * dCww;
+    return c;
+}
+
+// Molar volumes (cm³/mol) of the mixture and of dry air alone at T and p.
+struct Volumes {
+    double vm = 0.0, vam = 0.0;
+    VolumeOutcome mixture = VolumeOutcome::converged, dry_air = VolumeOutcome::converged;
+};
+
+Volumes volumes(double T, double p, const VirialTerms& c)
+{
+    const double RT_over_p = PHYCON.RGAS * T / p;
+    Volumes m;
+    m.mixture = molar_volume(RT_over_p, c.Bm, c.Cm, m.vm);
+    m.dry_air = molar_volume(RT_over_p, VIRDAT.BAA, VIRDAT.CAA, m.vam);
+    return m;
+}
+
+// Specific volumes: v of the moist air (per kg dry air, or molar without dry
+// air) and va of dry air alone, m³/kg.
+void specific_volumes(double xa, const Volumes& m, double& v, double& va)
+{
+    const double AMASS = PHYCON.AMASS;
+    v = xa >= TRACE ? 0.001 * m.vm / (AMASS * xa) : 0.001 * m.vm;
+    va = 0.001 * m.vam / AMASS;
+}
+
+// Molar enthalpy of the mixture, J/mol of mixture; Ha0 is the ideal-gas molar
+// enthalpy of dry air at T.
+double mixture_enthalpy(double T, double xa, double xw, const VirialTerms& c, double vm,
+                        double Ha0)
+{
+    const double Hw0 = power_series(HW0, T);
+    return xa * Ha0 + xw * Hw0
+           + RM * T * ((c.Bm - T * c.dBm) / vm + (c.Cm - T * c.dCm / 2.0) / (vm * vm))
+           - HA_REF * xa + HW_REF * xw;
+}
+
+// Per kg of dry air, or molar without dry air.
+double per_dry_air(double molar, double xa)
+{
+    return xa >= TRACE ? molar / (PHYCON.AMASS * xa) : molar;
+}
+
 }  // namespace
 
 // Volume, enthalpy and entropy of moist air at t and p, for dry air alone, for
@@ -141,77 +231,39 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
     const double AMASS = PHYCON.AMASS;
-    const double DSCALE = PHYCON.DSCALE;
-
     const double Baa = VIRDAT.BAA;
-    const double Bww = VIRDAT.BWW;
-    const double Baw = VIRDAT.BAW;
-    const double Bpww = VIRDAT.BWWP;
     const double Caaa = VIRDAT.CAA;
-    const double Cwww = VIRDAT.CWW;
-    const double Caaw = VIRDAT.CAAW;
-    const double Caww = VIRDAT.CAWW;
-    const double Cpww = VIRDAT.CWWP;
 
-    // Mixture virial coefficients.
-    const double Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
-    const double Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
-                      + xw * xw * xw * Cwww;
+    const VirialTerms c = virial_terms(T, xa, xw);
+    const Volumes m = volumes(T, p, c);
+    const double vm = m.vm;
+    const double vam = m.vam;
 
-    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
-    // dCww carry the factor through dB'ww and dC'ww.
-    const double dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
-    const double dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
-    // 1734.29, the exponent constant of B'ww in VIRCOE.
-    const double dBpww = 2.5526e-06 * std::exp(1734.29 / T) / (T * T) * DSCALE;
-    const double dCpww = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * DSCALE;
-    const double dBww = (Bpww + T * dBpww) * R;
-    const double RTsq = (R * T) * (R * T);
-    const double dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
-    const double dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
-    const double dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
-    const double dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
-    const double dBm = xa * xa * dBaa + 2.0 * xa * xw * dBaw + xw * xw * dBww;
-    const double dCm = xa * xa * xa * dCaa + 3.0 * (xa * xa) * xw * dCaaw
-                       + 3.0 * xa * (xw * xw) * dCaww + xw * xw * xw * dCww;
-
-    // Molar volumes of the mixture and of dry air alone.
-    const double RT_over_p = R * T / p;
-    double vm = 0.0;
-    const VolumeOutcome mixture = molar_volume(RT_over_p, Bm, Cm, vm);
-    double vam = 0.0;
-    const VolumeOutcome dry_air = molar_volume(RT_over_p, Baa, Caaa, vam);
-
-    const bool has_air = xa >= TRACE;
-    const bool has_vapour = xw >= TRACE;
-
-    v = has_air ? 0.001 * vm / (AMASS * xa) : 0.001 * vm;
-    va = 0.001 * vam / AMASS;
+    specific_volumes(xa, m, v, va);
     vas = v - va;
 
     // Enthalpies.
     const double Ha0 = power_series(HA0, T);
-    const double Hw0 = power_series(HW0, T);
     const double Ha = Ha0 - HA_REF
-                      + RM * T * ((Baa - T * dBaa) / vam + (Caaa - T * dCaa / 2.0) / (vam * vam));
+                      + RM * T * ((Baa - T * c.dBaa) / vam + (Caaa - T * c.dCaa / 2.0) / (vam * vam));
     ha = Ha / AMASS;
-    const double H = xa * Ha0 + xw * Hw0
-                     + RM * T * ((Bm - T * dBm) / vm + (Cm - T * dCm / 2.0) / (vm * vm))
-                     - HA_REF * xa + HW_REF * xw;
-    h = has_air ? H / (AMASS * xa) : H;
+    h = per_dry_air(mixture_enthalpy(T, xa, xw, c, vm, Ha0), xa);
     has = h - ha;
 
-    // Entropies.
-    const double Sa0 = ideal_entropy(SA0, T);
-    const double Sw0 = ideal_entropy(SW0, T);
+    // Entropies. ln T serves both ideal-gas entropies.
+    const double lnT = std::log(T);
+    const double Sa0 = ideal_entropy(SA0, T, lnT);
+    const double Sw0 = ideal_entropy(SW0, T, lnT);
     const double ln_p_ratio = std::log(p / P0);
     const double Sa = Sa0 - RM * ln_p_ratio + RM * std::log(p * vam / (R * T))
-                      - RM * ((Baa + T * dBaa) / vam + (Caaa + T * dCaa) / (2.0 * (vam * vam)))
+                      - RM * ((Baa + T * c.dBaa) / vam + (Caaa + T * c.dCaa) / (2.0 * (vam * vam)))
                       - SA_REF;
     sa = Sa / AMASS;
 
     // Mixing part: a component below the trace fraction has no logarithm, so
     // dry air (xw = 0) and pure vapour (xa = 0) stay finite.
+    const bool has_air = xa >= TRACE;
+    const bool has_vapour = xw >= TRACE;
     double M = 0.0;
     if (has_air && has_vapour)
         M = RM * xw * std::log(p * vm / (xw * R * T)) + RM * xa * std::log(p * vm / (xa * R * T));
@@ -221,13 +273,36 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
         M = RM * xw * std::log(p * vm / (xw * R * T));
 
     const double S = xa * Sa0 + xw * Sw0 - RM * ln_p_ratio
-                     - RM * ((Bm + T * dBm) / vm + (Cm + T * dCm) / (2.0 * (vm * vm))) + M
+                     - RM * ((c.Bm + T * c.dBm) / vm + (c.Cm + T * c.dCm) / (2.0 * (vm * vm))) + M
                      - SA_REF * xa - SW_REF * xw;
-    s = has_air ? S / (AMASS * xa) : S;
+    s = per_dry_air(S, xa);
     sas = s - sa;
 
-    report(mixture, v);
-    report(dry_air, va);
+    report(m.mixture, v);
+    report(m.dry_air, va);
 }
+
+namespace detail {
+
+// The moist-air enthalpy h of MSTAIR alone (the wet-bulb balance needs no
+// other output): the same equations, so the same value bit for bit, without
+// the entropies. It sends the warnings MSTAIR would send and counts as an
+// MSTAIR call.
+double moist_air_enthalpy(double t, double p, double xa, double xw)
+{
+    ++FORMULATION_CALLS.MSTAIR;
+    const double T = t + 273.15;
+    const VirialTerms c = virial_terms(T, xa, xw);
+    const Volumes m = volumes(T, p, c);
+    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, c, m.vm, power_series(HA0, T)), xa);
+
+    double v = 0.0, va = 0.0;
+    specific_volumes(xa, m, v, va);
+    report(m.mixture, v);
+    report(m.dry_air, va);
+    return h;
+}
+
+}  // namespace detail
 
 }  // namespace nimbaris
