@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 
@@ -111,86 +112,146 @@ void report(VolumeOutcome outcome, double last_value)
         warn("MSTAIR", "*** MSTAIR FOUND NO POSITIVE VOLUME. ***", last_value);
 }
 
-// The virial coefficients of the mixture and their temperature derivatives,
-// and the derivatives of the dry-air ones, at T for the composition xa, xw.
-struct VirialTerms {
-    double Bm, Cm;      // cm³/mol, cm⁶/mol²
-    double dBm, dCm;    // their temperature derivatives, per K
-    double dBaa, dCaa;  // those of dry air
+// What MSTAIR forms from the temperature and pressure alone (with PHYCON and
+// VIRDAT at that temperature): the temperature derivatives of the virial
+// coefficients, dry air by itself and the ideal-gas terms. The same for every
+// composition, so the composition iterations, which call MSTAIR at one
+// temperature for every trial, form them once (formulation_memo.h). The
+// entropy terms are formed only when asked for: the wet-bulb balance needs
+// the enthalpy alone.
+struct TemperatureTerms {
+    // Temperature derivatives of the virial coefficients, per K.
+    double dBaa, dCaa, dBww, dCww, dBaw, dCaaw, dCaww;
+    // Dry air alone: molar volume (cm³/mol) and how its iteration ended,
+    // specific volume and enthalpy; ideal-gas molar enthalpies.
+    double vam;
+    VolumeOutcome dry_air;
+    double va, ha, Ha0, Hw0;
+    // Entropy terms, when has_entropy: ideal-gas molar entropies, ln(p/p0)
+    // and the entropy of dry air alone.
+    bool has_entropy;
+    double Sa0, Sw0, ln_p_ratio, sa;
 };
 
-VirialTerms virial_terms(double T, double xa, double xw)
+TemperatureTerms temperature_terms(double t, double p)
 {
+    const double T = t + 273.15;
     const double R = PHYCON.RGAS;
+    const double AMASS = PHYCON.AMASS;
     const double DSCALE = PHYCON.DSCALE;
+    const double Baa = VIRDAT.BAA;
+    const double Bpww = VIRDAT.BWWP;
+    const double Caaa = VIRDAT.CAA;
+    const double Caww = VIRDAT.CAWW;
+    const double Cpww = VIRDAT.CWWP;
 
+    // The two exponentials are those of B'ww and C'ww, which VIRCOE has just
+    // formed at the same temperature (1734.29, the exponent constant of B'ww
+    // in VIRCOE).
+    double e1734 = 0.0, e3645 = 0.0;
+    if (const detail::VirialResult* r = detail::FORMULATION_MEMO.vircoe.find_at(t)) {
+        e1734 = r->e1734;
+        e3645 = r->e3645;
+    } else {
+        e1734 = std::exp(1734.29 / T);
+        e3645 = std::exp(3645.09 / T);
+    }
+
+    TemperatureTerms k{};
+    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
+    // dCww carry the factor through dB'ww and dC'ww.
+    k.dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
+    k.dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
+    const double dBpww = 2.5526e-06 * e1734 / (T * T) * DSCALE;
+    const double dCpww = 1.22219e-14 * e3645 / (T * T) * DSCALE;
+    k.dBww = (Bpww + T * dBpww) * R;
+    const double RTsq = (R * T) * (R * T);
+    k.dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
+    k.dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
+    k.dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
+    k.dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
+
+    k.dry_air = molar_volume(R * T / p, Baa, Caaa, k.vam);
+    const double vam = k.vam;
+    k.va = 0.001 * vam / AMASS;
+
+    k.Ha0 = power_series(HA0, T);
+    k.Hw0 = power_series(HW0, T);
+    const double Ha = k.Ha0 - HA_REF
+                      + RM * T * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
+    k.ha = Ha / AMASS;
+    return k;
+}
+
+void add_entropy_terms(double t, double p, TemperatureTerms& k)
+{
+    const double T = t + 273.15;
+    const double R = PHYCON.RGAS;
+    const double Baa = VIRDAT.BAA;
+    const double Caaa = VIRDAT.CAA;
+    const double vam = k.vam;
+
+    // ln T serves both ideal-gas entropies.
+    const double lnT = std::log(T);
+    k.Sa0 = ideal_entropy(SA0, T, lnT);
+    k.Sw0 = ideal_entropy(SW0, T, lnT);
+    k.ln_p_ratio = std::log(p / P0);
+    const double Sa = k.Sa0 - RM * k.ln_p_ratio + RM * std::log(p * vam / (R * T))
+                      - RM * ((Baa + T * k.dBaa) / vam + (Caaa + T * k.dCaa) / (2.0 * (vam * vam)))
+                      - SA_REF;
+    k.sa = Sa / PHYCON.AMASS;
+    k.has_entropy = true;
+}
+
+// The temperature terms at t and p (with the entropy terms when `entropy`):
+// those of the last MSTAIR call when it had exactly the same inputs,
+// otherwise formed now.
+const TemperatureTerms& terms_at(double t, double p, bool entropy)
+{
+    thread_local constinit detail::LastResult<TemperatureTerms, true> memo{};
+    const detail::Arguments args{t, p, 0.0};
+    TemperatureTerms* k = memo.find(args);
+    if (k)
+        ++detail::FORMULATION_MEMO.mstair_reused;
+    else
+        k = &memo.store(args, temperature_terms(t, p));
+    if (entropy && !k->has_entropy)
+        add_entropy_terms(t, p, *k);
+    return *k;
+}
+
+// The virial coefficients of the mixture and their temperature derivatives.
+struct MixtureVirial {
+    double Bm, Cm;    // cm³/mol, cm⁶/mol²
+    double dBm, dCm;  // per K
+};
+
+MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
+{
     const double Baa = VIRDAT.BAA;
     const double Bww = VIRDAT.BWW;
     const double Baw = VIRDAT.BAW;
-    const double Bpww = VIRDAT.BWWP;
     const double Caaa = VIRDAT.CAA;
     const double Cwww = VIRDAT.CWW;
     const double Caaw = VIRDAT.CAAW;
     const double Caww = VIRDAT.CAWW;
-    const double Cpww = VIRDAT.CWWP;
 
-    VirialTerms c;
-    // Mixture virial coefficients.
-    c.Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
-    c.Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
+    MixtureVirial m;
+    m.Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
+    m.Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
            + xw * xw * xw * Cwww;
-
-    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
-    // dCww carry the factor through dB'ww and dC'ww.
-    c.dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
-    c.dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
-    // 1734.29, the exponent constant of B'ww in VIRCOE.
-    const double dBpww = 2.5526e-06 * std::exp(1734.29 / T) / (T * T) * DSCALE;
-    const double dCpww = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * DSCALE;
-    const double dBww = (Bpww + T * dBpww) * R;
-    const double RTsq = (R * T) * (R * T);
-    const double dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
-    const double dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
-    const double dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
-    const double dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
-    c.dBm = xa * xa * c.dBaa + 2.0 * xa * xw * dBaw + xw * xw * dBww;
-    c.dCm = xa * xa * xa * c.dCaa + 3.0 * (xa * xa) * xw * dCaaw + 3.0 * xa * (xw * xw) * dCaww
-            + xw * xw * xw * dCww;
-    return c;
-}
-
-// Molar volumes (cm³/mol) of the mixture and of dry air alone at T and p.
-struct Volumes {
-    double vm = 0.0, vam = 0.0;
-    VolumeOutcome mixture = VolumeOutcome::converged, dry_air = VolumeOutcome::converged;
-};
-
-Volumes volumes(double T, double p, const VirialTerms& c)
-{
-    const double RT_over_p = PHYCON.RGAS * T / p;
-    Volumes m;
-    m.mixture = molar_volume(RT_over_p, c.Bm, c.Cm, m.vm);
-    m.dry_air = molar_volume(RT_over_p, VIRDAT.BAA, VIRDAT.CAA, m.vam);
+    m.dBm = xa * xa * k.dBaa + 2.0 * xa * xw * k.dBaw + xw * xw * k.dBww;
+    m.dCm = xa * xa * xa * k.dCaa + 3.0 * (xa * xa) * xw * k.dCaaw + 3.0 * xa * (xw * xw) * k.dCaww
+            + xw * xw * xw * k.dCww;
     return m;
 }
 
-// Specific volumes: v of the moist air (per kg dry air, or molar without dry
-// air) and va of dry air alone, m³/kg.
-void specific_volumes(double xa, const Volumes& m, double& v, double& va)
+// Molar enthalpy of the mixture, J/mol of mixture, at its molar volume vm.
+double mixture_enthalpy(double T, double xa, double xw, const TemperatureTerms& k,
+                        const MixtureVirial& m, double vm)
 {
-    const double AMASS = PHYCON.AMASS;
-    v = xa >= TRACE ? 0.001 * m.vm / (AMASS * xa) : 0.001 * m.vm;
-    va = 0.001 * m.vam / AMASS;
-}
-
-// Molar enthalpy of the mixture, J/mol of mixture; Ha0 is the ideal-gas molar
-// enthalpy of dry air at T.
-double mixture_enthalpy(double T, double xa, double xw, const VirialTerms& c, double vm,
-                        double Ha0)
-{
-    const double Hw0 = power_series(HW0, T);
-    return xa * Ha0 + xw * Hw0
-           + RM * T * ((c.Bm - T * c.dBm) / vm + (c.Cm - T * c.dCm / 2.0) / (vm * vm))
+    return xa * k.Ha0 + xw * k.Hw0
+           + RM * T * ((m.Bm - T * m.dBm) / vm + (m.Cm - T * m.dCm / 2.0) / (vm * vm))
            - HA_REF * xa + HW_REF * xw;
 }
 
@@ -199,6 +260,9 @@ double per_dry_air(double molar, double xa)
 {
     return xa >= TRACE ? molar / (PHYCON.AMASS * xa) : molar;
 }
+
+// Moist-air volume: per kg of dry air from the molar volume vm, or molar.
+double specific_volume(double vm, double xa) { return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm; }
 
 }  // namespace
 
@@ -230,35 +294,20 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
-    const double AMASS = PHYCON.AMASS;
-    const double Baa = VIRDAT.BAA;
-    const double Caaa = VIRDAT.CAA;
+    const TemperatureTerms& k = terms_at(t, p, /*entropy=*/true);
+    const MixtureVirial m = mixture_virial(xa, xw, k);
 
-    const VirialTerms c = virial_terms(T, xa, xw);
-    const Volumes m = volumes(T, p, c);
-    const double vm = m.vm;
-    const double vam = m.vam;
+    // Molar volume of the mixture; that of dry air alone is k.vam.
+    double vm = 0.0;
+    const VolumeOutcome mixture = molar_volume(R * T / p, m.Bm, m.Cm, vm);
 
-    specific_volumes(xa, m, v, va);
+    v = specific_volume(vm, xa);
+    va = k.va;
     vas = v - va;
 
-    // Enthalpies.
-    const double Ha0 = power_series(HA0, T);
-    const double Ha = Ha0 - HA_REF
-                      + RM * T * ((Baa - T * c.dBaa) / vam + (Caaa - T * c.dCaa / 2.0) / (vam * vam));
-    ha = Ha / AMASS;
-    h = per_dry_air(mixture_enthalpy(T, xa, xw, c, vm, Ha0), xa);
+    ha = k.ha;
+    h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
     has = h - ha;
-
-    // Entropies. ln T serves both ideal-gas entropies.
-    const double lnT = std::log(T);
-    const double Sa0 = ideal_entropy(SA0, T, lnT);
-    const double Sw0 = ideal_entropy(SW0, T, lnT);
-    const double ln_p_ratio = std::log(p / P0);
-    const double Sa = Sa0 - RM * ln_p_ratio + RM * std::log(p * vam / (R * T))
-                      - RM * ((Baa + T * c.dBaa) / vam + (Caaa + T * c.dCaa) / (2.0 * (vam * vam)))
-                      - SA_REF;
-    sa = Sa / AMASS;
 
     // Mixing part: a component below the trace fraction has no logarithm, so
     // dry air (xw = 0) and pure vapour (xa = 0) stay finite.
@@ -272,34 +321,35 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     else
         M = RM * xw * std::log(p * vm / (xw * R * T));
 
-    const double S = xa * Sa0 + xw * Sw0 - RM * ln_p_ratio
-                     - RM * ((c.Bm + T * c.dBm) / vm + (c.Cm + T * c.dCm) / (2.0 * (vm * vm))) + M
+    const double S = xa * k.Sa0 + xw * k.Sw0 - RM * k.ln_p_ratio
+                     - RM * ((m.Bm + T * m.dBm) / vm + (m.Cm + T * m.dCm) / (2.0 * (vm * vm))) + M
                      - SA_REF * xa - SW_REF * xw;
+    sa = k.sa;
     s = per_dry_air(S, xa);
     sas = s - sa;
 
-    report(m.mixture, v);
-    report(m.dry_air, va);
+    report(mixture, v);
+    report(k.dry_air, va);
 }
 
 namespace detail {
 
 // The moist-air enthalpy h of MSTAIR alone (the wet-bulb balance needs no
 // other output): the same equations, so the same value bit for bit, without
-// the entropies. It sends the warnings MSTAIR would send and counts as an
-// MSTAIR call.
+// the mixture's entropy. It sends the warnings MSTAIR would send and counts
+// as an MSTAIR call.
 double moist_air_enthalpy(double t, double p, double xa, double xw)
 {
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
-    const VirialTerms c = virial_terms(T, xa, xw);
-    const Volumes m = volumes(T, p, c);
-    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, c, m.vm, power_series(HA0, T)), xa);
+    const TemperatureTerms& k = terms_at(t, p, /*entropy=*/false);
+    const MixtureVirial m = mixture_virial(xa, xw, k);
+    double vm = 0.0;
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
+    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
 
-    double v = 0.0, va = 0.0;
-    specific_volumes(xa, m, v, va);
-    report(m.mixture, v);
-    report(m.dry_air, va);
+    report(mixture, specific_volume(vm, xa));
+    report(k.dry_air, k.va);
     return h;
 }
 

@@ -30,12 +30,12 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     // the liquid volume and solubility from 273.15 K in ENHANC. Between 0 and
     // 0.01 °C the composition comes from the ice pressure, hc from the liquid.
     const int phase = tstar > 0.0 ? 2 : 1;
-    // Of NBSWAT only the saturation pressure and hc are needed here.
-    double hc = 0.0;
-    detail::condensed_phase(tstar, phase, ps, hc);
-
     double psv = 0.0;
     VIRCOE(tstar, p, psv);
+    // Of NBSWAT only the saturation pressure and hc are needed here (after
+    // VIRCOE, which has mostly formed that pressure already).
+    double hc = 0.0;
+    detail::condensed_phase(tstar, phase, ps, hc);
     if (psv == p) {
         // The case ENHANC leaves unwritten: decided here, not in the balance.
         h = 0.0;
