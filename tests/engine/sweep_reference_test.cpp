@@ -4,10 +4,17 @@
 // within MAX_ULP units in the last place of the recorded value, with the same
 // shown digits, the same warnings and the same solver work.
 //
-// Why a few ulp and not bit for bit: some formulation expressions are written
-// for speed (a common factor taken out, a power by multiplication), which can
-// move the last bit of a result; the comment at each such change says so.
-// Work removed or a value reused (the saturated-air memo) changes no bit.
+// MAX_ULP is 0: every change made for speed so far removes work with no effect
+// or takes a value already formed from the same inputs, which changes no bit.
+// Rewriting an expression (10^x as exp(x·ln 10), a division taken out of a
+// loop) moves last bits of the saturated composition, and in some states near
+// the edges of the domain the solvers turn such a bit into another number of
+// steps, and the results then move by far more than a few ulp: such a rewrite
+// has to be weighed against this table, state by state.
+//
+// The table was recorded on x86-64 with the C library's FMA variants of exp,
+// log and pow; a machine whose library picks other variants may differ in
+// last bits and should record its own table first.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,7 +36,7 @@ namespace {
 
 // Largest distance, in units in the last place, between a property and its
 // recorded value anywhere on the sweep.
-constexpr std::int64_t MAX_ULP = 4;
+constexpr std::int64_t MAX_ULP = 0;
 
 struct Warning {
     std::string routine, message;
