@@ -7,6 +7,7 @@
 //   taskset -c 2 build/bench/bench/airsta_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/engine.h"
@@ -116,9 +117,13 @@ void BM_Atmospheric(benchmark::State& state)
     run_states(state, inputs);
 }
 
-BENCHMARK(BM_RoomAir)->DenseRange(1, 8)->ArgName("option");
-BENCHMARK(BM_Grid)->DenseRange(1, 8)->ArgName("option");
-BENCHMARK(BM_Atmospheric)->DenseRange(1, 8)->ArgName("option");
+// With repetitions, the fastest run too: on a busy machine it is the figure
+// least disturbed by other work.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_RoomAir)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Grid)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Atmospheric)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
 
 }  // namespace
 
