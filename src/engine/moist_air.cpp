@@ -178,7 +178,8 @@ TemperatureTerms temperature_terms(double t, double p)
     k.Ha0 = power_series(HA0, T);
     k.Hw0 = power_series(HW0, T);
     const double Ha = k.Ha0 - HA_REF
-                      + RM * T * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
+                      + RM * T
+                            * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
     k.ha = Ha / AMASS;
     return k;
 }
@@ -262,7 +263,10 @@ double per_dry_air(double molar, double xa)
 }
 
 // Moist-air volume: per kg of dry air from the molar volume vm, or molar.
-double specific_volume(double vm, double xa) { return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm; }
+double specific_volume(double vm, double xa)
+{
+    return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm;
+}
 
 }  // namespace
 
