@@ -1,5 +1,6 @@
 #include "batch/calculate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "batch/csv.h"
@@ -15,6 +16,10 @@ std::string_view trim(std::string_view s)
         return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
+
+// Relative humidity beyond which a state is fog: above 1 by more than the
+// solvers leave on saturated air.
+constexpr double FOG_PHI = 1.0 + 1e-6;
 
 }  // namespace
 
@@ -35,7 +40,13 @@ std::string join_lines(const Refusal& lines)
 RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
     : layout_(layout), output_(output_units)
 {
-    previous_ = set_warning_sink([this](const SolverWarning& w) { warnings_.emplace_back(w.message); });
+    // Each distinct message once per row, in the order first given: a solver
+    // that warns at every step (or a formulation called by every step) would
+    // otherwise fill the field with copies.
+    previous_ = set_warning_sink([this](const SolverWarning& w) {
+        if (std::find(warnings_.begin(), warnings_.end(), w.message) == warnings_.end())
+            warnings_.emplace_back(w.message);
+    });
 }
 
 RowCalculator::~RowCalculator() { set_warning_sink(std::move(previous_)); }
@@ -76,7 +87,10 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     }
     for (int col = 1; col <= 11; ++col)
         result.props[col - 1] = PROPS(1, col);
-    result.status = warned.empty() ? Status::Ok : Status::Warning;
+    if (!warned.empty())
+        result.status = Status::Warning;
+    else
+        result.status = PROPS(1, COL_PHI) > FOG_PHI ? Status::Fog : Status::Ok;
     result.message = std::move(warned);
 }
 

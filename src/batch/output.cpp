@@ -50,6 +50,7 @@ std::string_view status_name(Status s)
 {
     switch (s) {
     case Status::Ok: return "ok";
+    case Status::Fog: return "fog";
     case Status::Warning: return "warning";
     case Status::Refused: return "refused";
     }

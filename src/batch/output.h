@@ -4,9 +4,10 @@
 //   line,status,option,TDB[C],TWB[C],TDP[C],P[kPa],PSATWB[kPa],HMR[kg/kg],
 //   Psat[kPa],PHI,VOL[m^3/kg],ENTH[kJ/kg],ENTR[kJ/kg-K],message
 //
-// status is "ok", "warning" (a solver gave up and its fallback is shown; the
-// message says which) or "refused" (the property fields are empty and the
-// message is the refusal). Numbers are written in their shortest form that
+// status is "ok", "fog" (a complete state beyond saturation, PHI above 1),
+// "warning" (a solver gave up and its fallback is shown; the message says
+// which) or "refused" (the property fields are empty and the message is the
+// refusal). Numbers are written in their shortest form that
 // reads back to the same double.
 #pragma once
 
@@ -18,7 +19,9 @@
 
 namespace nimbaris::batch {
 
-enum class Status { Ok, Warning, Refused };
+// Fog: a complete state beyond saturation (PHI above 1), as from a fog
+// measurement or from swapped columns; reported apart so that it is seen.
+enum class Status { Ok, Fog, Warning, Refused };
 
 std::string_view status_name(Status s);
 

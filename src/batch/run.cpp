@@ -327,6 +327,8 @@ OUTPUT
   each unit in brackets in the header. line is the row's line number in the
   input; status is
     ok       the state is complete
+    fog      the state is complete and beyond saturation (PHI above 1): fog,
+             or perhaps swapped columns
     warning  a solver did not converge; its fallback values are given and the
              message names it
     refused  the inputs were refused with the message the single point screen
@@ -369,7 +371,7 @@ OPTIONS
   -h, --help             this text
 
 EXIT STATUS
-  0  every row was computed (warnings included)
+  0  every row was computed (fog and warnings included)
   1  at least one row was refused; every other row is in the output
   2  usage error, unreadable input, unwritable output or chart
 

@@ -27,13 +27,17 @@ constexpr double P_MAX = 5000.0;        // kPa, the working pressure dialogue's 
 constexpr double ABSOLUTE_ZERO = -273.15;  // °C
 
 // Rounding noise a converged solver may leave on a quantity that is zero for
-// bone-dry air; anything further below zero is no state at all.
-constexpr double NOISE = 1.0E-9;
+// bone-dry air; anything further below zero is no state at all. The volume
+// iteration's tolerance (1e-8 of V) leaves up to about 6e-9 kg/kg on W.
+constexpr double NOISE = 1.0E-8;
+// The limits of the checks before the solvers give way by that noise: a dry
+// bulb, wet bulb or enthalpy of dry air found by a solver (and fed back) lies
+// within it of its limit on either side. kJ/kg per kg/kg: the enthalpy of
+// evaporation; per kelvin: the dry bulb may come out this far below -100 °C.
+constexpr double LATENT_HEAT = 2500.0;
+constexpr double TDB_SLACK = 0.001;
 // °C, well above the solvers' temperature tolerances.
 constexpr double ORDER_TOLERANCE = 0.05;
-// kg/kg: below this the dew-point iteration's absolute tolerance of 1.0E-8
-// kg/kg is more than 1 % of the humidity ratio.
-constexpr double TRACE_HUMIDITY = 1.0E-6;
 
 // Shows a prompt (text line, empty line, arrow) and reads one number. An
 // answer that is not a number brings the same prompt back.
@@ -140,7 +144,198 @@ bool airsta_warned(int row, int option)
     return warned;
 }
 
+// ---------------------------------------------------------------- impossible inputs
+//
+// Inputs that no moist air can have, found before the solvers run: each
+// solver would otherwise iterate towards a negative humidity ratio or below
+// the formulation, with a screenful of warnings and a misleading message at
+// the end. Each check names the quantity and its limit in one line.
+
+// Runs engine evaluations for a limit without showing their warnings: only
+// the refusal is for the user.
+class QuietEngine {
+public:
+    QuietEngine() : previous_(set_warning_sink({})) {}
+    ~QuietEngine() { set_warning_sink(std::move(previous_)); }
+    QuietEngine(const QuietEngine&) = delete;
+    QuietEngine& operator=(const QuietEngine&) = delete;
+
+private:
+    WarningSink previous_;
+};
+
+// Volume and enthalpy of air of humidity ratio w (0: dry air) at t and p (Pa).
+struct AirProperties {
+    double v = 0.0;
+    double h = 0.0;
+};
+
+AirProperties air_properties(double t, double p, double w)
+{
+    double ps = 0.0;
+    VIRCOE(t, p, ps);
+    const double xw = w / (PHYCON.EPSMW + w);
+    AirProperties a;
+    double va = 0, vas = 0, ha = 0, has = 0, sa = 0, sas = 0, s = 0;
+    MSTAIR(t, p, 1.0 - xw, xw, va, vas, a.v, ha, has, a.h, sa, sas, s);
+    return a;
+}
+
+// The balance enthalpy of air of humidity ratio w whose wet bulb is twb.
+double wet_bulb_enthalpy(double twb, double p, double w)
+{
+    double h = 0.0, ps = 0.0;
+    HWHSWS(twb, w, p, h, ps);
+    return h;
+}
+
+// The wet bulb of air of humidity ratio w and enthalpy h, its dry bulb t.
+double wet_bulb_of(double t, double p, double w, double h)
+{
+    double tdp = 0.0, twb = 0.0, psatwb = 0.0;
+    DEWPTT(p, w, tdp);
+    WETTP(t, tdp, h, w, p, twb, psatwb);
+    return twb;
+}
+
+// Saturation humidity ratio at t below the saturation temperature of p.
+double saturation_humidity(double t, double p, double& xws)
+{
+    double ps = 0, tcopy = 0, xas = 0, ws = 0;
+    VIRCOE(t, p, ps);
+    ENHANC(t, tcopy, p, ps, xas, xws, ws);
+    return ws;
+}
+
+// One line naming the quantity, its value and its limit; `relation` is "<"
+// or ">" as in the first words.
+std::string limit_message(std::string_view what, std::string_view name, double value, std::string_view relation,
+                          double limit, int width, int decimals, const std::string& label)
+{
+    return " *** " + std::string(what) + ":  " + std::string(name) + " = " + fixed(value, width, decimals) +
+           label + std::string(relation) + fixed(limit, width, decimals) + label + "***";
+}
+
+std::string below_message(std::string_view what, std::string_view name, double value,
+                          double limit, int width, int decimals, const std::string& label)
+{
+    return limit_message(what, name, value, "<", limit, width, decimals, label);
+}
+
+std::string dew_point_range_message(EntryUnits units)
+{
+    return " *** DEW POINT OUTSIDE THE FORMULATION'S RANGE:  TDP < " +
+           fixed(temperature_to_display(DEW_POINT_FLOOR, units.cv), 9, 2) + units.lb.TLAB + "***";
+}
+
+// A humidity ratio above 0 whose frost point lies below the coldest the
+// dew-point solver extrapolates to.
+bool dew_point_below_floor(double w, double p)
+{
+    if (!(w > 0.0))
+        return false;
+    double xws = 0.0;
+    return w < saturation_humidity(DEW_POINT_FLOOR, p, xws);
+}
+
 }  // namespace
+
+Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUnits units)
+{
+    const QuietEngine quiet;
+    const double p = props(row, COL_P) * 1000.0;
+    const double tdb = props(row, COL_TDB);
+    const double w = props(row, COL_HMR);
+    const EntryUnits& u = units;
+
+    switch (option) {
+    case 1: {
+        // The wet bulb of dry air is the lowest: any lower needs W below 0.
+        const double twb = props(row, COL_TWB);
+        const double h_dry = air_properties(tdb, p, 0.0).h;
+        if (wet_bulb_enthalpy(twb, p, 0.0) < h_dry - NOISE * LATENT_HEAT) {
+            const double limit = wet_bulb_of(tdb, p, 0.0, h_dry);
+            return {below_message("WET BULB < THAT OF DRY AIR", "TWB", temperature_to_display(twb, u.cv),
+                                  temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
+        }
+        return {};
+    }
+    case 2: {
+        // PHI·xws of 1 or more leaves no dry air; below the floor no dew point.
+        double xws = 0.0;
+        saturation_humidity(tdb, p, xws);
+        const double xw = props(row, COL_PHI) * xws;
+        if (!(xw < 1.0))
+            return {" *** RELATIVE HUMIDITY LEAVES NO DRY AIR:  PHI = " + fixed(props(row, COL_PHI), 9, 3) +
+                    " >=" + fixed(1.0 / xws, 9, 3) + " ***"};
+        if (dew_point_below_floor(PHYCON.EPSMW * xw / (1.0 - xw), p))
+            return {dew_point_range_message(u)};
+        return {};
+    }
+    case 3: {
+        const double h = props(row, COL_ENTH);
+        const double h_dry = air_properties(tdb, p, 0.0).h;
+        if (h < h_dry - NOISE * LATENT_HEAT)
+            return {below_message("ENTHALPY < THAT OF DRY AIR", "ENTH", enthalpy_to_display(h, u.cv),
+                                  enthalpy_to_display(h_dry, u.cv), 9, 2, u.lb.HLAB)};
+        return {};
+    }
+    case 5: {
+        const double v = props(row, COL_VOL);
+        const double v_dry = air_properties(tdb, p, 0.0).v;
+        // dv/dW is about 1.6 v: the volume of the vapour per kg.
+        if (v < v_dry * (1.0 - 1.6078 * NOISE))
+            return {below_message("VOLUME < THAT OF DRY AIR", "VOL", volume_to_display(v, u.cv),
+                                  volume_to_display(v_dry, u.cv), 9, 4, u.lb.VLAB)};
+        return {};
+    }
+    default:
+        break;
+    }
+
+    // Options 4, 6, 7 and 8 give the humidity ratio; 6 to 8 find the dry
+    // bulb, within the formulation's range of -100 to 200 °C that options 1
+    // to 5 keep too: a volume or enthalpy below that of the same air at
+    // -100 °C has its dry bulb below it, one above that at 200 °C above it
+    // (where the dry-bulb iteration ran out of steps at 1100 °C and more).
+    if (dew_point_below_floor(w, p))
+        return {dew_point_range_message(u)};
+    if (option == 4)
+        return {};
+    const AirProperties coldest = air_properties(TDB_MIN - TDB_SLACK, p, w);
+    if (option == 6 && props(row, COL_VOL) < coldest.v)
+        return {below_message("VOLUME < THAT AT TDB = -100 C", "VOL", volume_to_display(props(row, COL_VOL), u.cv),
+                              volume_to_display(coldest.v, u.cv), 9, 4, u.lb.VLAB)};
+    if (option == 8 && props(row, COL_ENTH) < coldest.h)
+        return {below_message("ENTHALPY < THAT AT TDB = -100 C", "ENTH",
+                              enthalpy_to_display(props(row, COL_ENTH), u.cv),
+                              enthalpy_to_display(coldest.h, u.cv), 9, 2, u.lb.HLAB)};
+    if (option == 7) {
+        const double twb = props(row, COL_TWB);
+        if (std::isfinite(coldest.h) && wet_bulb_enthalpy(twb, p, w) < coldest.h) {
+            const double limit = wet_bulb_of(TDB_MIN - TDB_SLACK, p, w, coldest.h);
+            return {below_message("WET BULB < THAT AT TDB = -100 C", "TWB", temperature_to_display(twb, u.cv),
+                                  temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
+        }
+    }
+    const AirProperties hottest = air_properties(TDB_MAX + TDB_SLACK, p, w);
+    if (option == 6 && props(row, COL_VOL) > hottest.v)
+        return {limit_message("VOLUME > THAT AT TDB = 200 C", "VOL", volume_to_display(props(row, COL_VOL), u.cv),
+                              ">", volume_to_display(hottest.v, u.cv), 9, 4, u.lb.VLAB)};
+    if (option == 8 && props(row, COL_ENTH) > hottest.h)
+        return {limit_message("ENTHALPY > THAT AT TDB = 200 C", "ENTH",
+                              enthalpy_to_display(props(row, COL_ENTH), u.cv), ">",
+                              enthalpy_to_display(hottest.h, u.cv), 9, 2, u.lb.HLAB)};
+    if (option == 7) {
+        const double twb = props(row, COL_TWB);
+        if (std::isfinite(hottest.h) && wet_bulb_enthalpy(twb, p, w) > hottest.h) {
+            const double limit = wet_bulb_of(TDB_MAX + TDB_SLACK, p, w, hottest.h);
+            return {limit_message("WET BULB > THAT AT TDB = 200 C", "TWB", temperature_to_display(twb, u.cv),
+                                  ">", temperature_to_display(limit, u.cv), 9, 2, u.lb.TLAB)};
+        }
+    }
+    return {};
+}
 
 std::string_view no_physical_state(const PropsTable& props, int row)
 {
@@ -152,7 +347,7 @@ std::string_view no_physical_state(const PropsTable& props, int row)
         return "TEMPERATURE BELOW ABSOLUTE ZERO";
     if (props(row, COL_HMR) < -NOISE)
         return "HUMIDITY RATIO BELOW ZERO";
-    if (props(row, COL_PHI) < -NOISE)
+    if (props(row, COL_PHI) < -NOISE && props(row, COL_HMR) >= 0.0)
         return "RELATIVE HUMIDITY BELOW ZERO";
     if (props(row, COL_VOL) <= 0.0)
         return "VOLUME NOT ABOVE ZERO";
@@ -165,21 +360,8 @@ std::string_view no_physical_state(const PropsTable& props, int row)
         if (props(row, COL_TWB) > props(row, COL_TDB) + ORDER_TOLERANCE)
             return "WET BULB ABOVE DRY BULB";
         const double w = props(row, COL_HMR);
-        if (w > 0.0 && w != W_ZERO) {
-            const double tdp = props(row, COL_TDP);
-            if (w < TRACE_HUMIDITY) {
-                // The dew-point iteration stops within 1.0E-8 kg/kg of W, so
-                // for air this dry its result is coarse (a kelvin or two at
-                // -100 °C) and is shown as it is. Where the frost point lies
-                // far below the formulation's range, the ideal-gas fit that
-                // starts it climbs back above 100 °C (W below about 5.5E-11 at
-                // 101.325 kPa) and is returned unchanged: no dew point at all.
-                if (tdp > props(row, COL_TDB))
-                    return "HUMIDITY RATIO TOO SMALL FOR A DEW POINT";
-            } else if (tdp > props(row, COL_TWB) + ORDER_TOLERANCE) {
-                return "DEW POINT ABOVE WET BULB";
-            }
-        }
+        if (w > 0.0 && w != W_ZERO && props(row, COL_TDP) > props(row, COL_TWB) + ORDER_TOLERANCE)
+            return "DEW POINT ABOVE WET BULB";
     }
     return {};
 }
@@ -266,12 +448,28 @@ Refusal store_second_input(PropsTable& props, int row, int option, double entere
     }
 }
 
-Refusal complete_state(PropsTable& props, int row)
+Refusal complete_state(PropsTable& props, int row, EntryUnits units)
 {
+    // Options 1, 3 and 5 find the humidity ratio: only now is it known
+    // whether its frost point lies below the coldest the solver reaches.
+    {
+        const QuietEngine quiet;
+        if (props(row, COL_HMR) != W_ZERO && dew_point_below_floor(props(row, COL_HMR), props(row, COL_P) * 1000.0))
+            return {dew_point_range_message(units)};
+    }
     // An enthalpy or volume that no humidity ratio reaches, or a relative
     // humidity that leaves no dry air, comes back as a state that cannot be.
     if (std::string_view reason = no_physical_state(props, row); !reason.empty())
         return {no_state_message(reason), CHECK_INPUTS};
+
+    // Dry air found by a solver (from its wet bulb, enthalpy or volume) may
+    // come out a rounding below W = 0; its relative humidity is then that
+    // noise over a saturation humidity ratio that is itself tiny in cold air
+    // (-0.01 at -100 °C). It is dry air and shown as such.
+    if (props(row, COL_HMR) < 0.0) {
+        props(row, COL_HMR) = 0.0;
+        props(row, COL_PHI) = 0.0;
+    }
 
     // Above the boiling point the saturation pressure is capped at the total
     // pressure and the relative humidity is shown as 0.
@@ -300,8 +498,10 @@ Refusal calculate_point(int option, double kpa, double first, double second,
         return r;
     if (Refusal r = store_second_input(PROPS, row, option, second, second_units); !r.empty())
         return r;
+    if (Refusal r = check_state_exists(PROPS, row, option, second_units); !r.empty())
+        return r;
     AIRSTA(row, option);
-    return complete_state(PROPS, row);
+    return complete_state(PROPS, row, option <= 5 ? first_units : second_units);
 }
 
 void SPCALC(Console& con, std::string_view OPTION)
@@ -339,11 +539,13 @@ void SPCALC(Console& con, std::string_view OPTION)
     const double second = ask(con, second_prompt(option));
     if (Refusal r = store_second_input(PROPS, row, option, second, units); !r.empty())
         return abandon(con, r);
+    if (Refusal r = check_state_exists(PROPS, row, option, units); !r.empty())
+        return abandon(con, r);
 
     // 5. The state, on a cleared screen that shows any solver warning.
     platform::CLS(con);
     const bool warned = airsta_warned(row, option);
-    if (Refusal r = complete_state(PROPS, row); !r.empty())
+    if (Refusal r = complete_state(PROPS, row, units); !r.empty())
         return abandon(con, r);
 
     // 6. A completed row.

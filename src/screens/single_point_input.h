@@ -56,9 +56,20 @@ Refusal check_before_second_input(const PropsTable& props, int row, int option, 
 // 1.0E-10 stand-in for a humidity ratio of 0 under options 6 and 7).
 Refusal store_second_input(PropsTable& props, int row, int option, double entered, EntryUnits units);
 
-// After AIRSTA: refuses a row that describes no physical state; otherwise
-// completes it as the screen does (PHI 0 above the boiling point).
-Refusal complete_state(PropsTable& props, int row);
+// After the second input, before AIRSTA: refuses inputs that no moist air can
+// have (a volume, enthalpy or wet bulb below that of dry air at the dry bulb,
+// a relative humidity that leaves no dry air, a volume, enthalpy or wet bulb
+// that puts the dry bulb outside -100 to 200 °C for options 6 to 8, a humidity ratio
+// whose frost point lies below DEW_POINT_FLOOR), naming the quantity and its
+// limit. units: the second input's (the dew point is shown in its
+// temperature unit).
+Refusal check_state_exists(const PropsTable& props, int row, int option, EntryUnits units);
+
+// After AIRSTA: refuses a row whose computed humidity ratio has its frost
+// point below DEW_POINT_FLOOR, or that describes no physical state; otherwise
+// completes it as the screen does (PHI 0 above the boiling point). units: for
+// the dew-point message.
+Refusal complete_state(PropsTable& props, int row, EntryUnits units);
 
 // One whole single point calculation without the dialogue, on row 1 of the
 // calling thread's PROPS: the row is emptied, the pressure (kPa) set, both

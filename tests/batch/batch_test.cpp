@@ -252,8 +252,10 @@ TEST(BatchRefusals, EachRefusalIsARowWithItsMessage)
         {{}, "HMR,TWB\n0.01,-300\n", "*** TEMPERATURE OUT OF RANGE:  TWB =   -300.00    C   ***"},
         {{}, "HMR,TWB\n0.01,120\n",
          "*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    120.00    C   *** / CANNOT USE THIS INPUT OPTION!"},
-        {{}, "TDB,ENTH\n20,-100\n",
-         "*** NO PHYSICAL STATE FOR THESE INPUTS:  HUMIDITY RATIO BELOW ZERO *** / CHECK THE VALUES ENTERED!"},
+        {{}, "TDB,ENTH\n20,-100\n", "*** ENTHALPY < THAT OF DRY AIR:  ENTH =   -100.00  kJ/kg <    20.12  kJ/kg ***"},
+        {{}, "TDB,VOL\n25,0.7\n", "*** VOLUME < THAT OF DRY AIR:  VOL =    0.7000 m^3/kg <   0.8444 m^3/kg ***"},
+        {{}, "HMR,ENTH,P\n0.002161,1218.19,5000\n",
+         "*** ENTHALPY > THAT AT TDB = 200 C:  ENTH =   1218.19  kJ/kg >   206.00  kJ/kg ***"},
         {{}, "TDB,PHI,P\n20,0.5,0\n",
          "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
         {{}, "TDB,PHI,P[MPa]\n20,0.5,6\n",
@@ -321,6 +323,54 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
     }
 }
 
+// Supersaturated rows (a fog measurement, or a logger's columns swapped) are
+// complete states with their own status, and the run ends as for ok rows.
+TEST(BatchOutput, FogRowsHaveTheirOwnStatus)
+{
+    const RunOutput r = run({}, "TDB,PHI\n20,1\n20,1.01\n20,0.5\n");
+    const RunOutput swapped = run({}, "TDB,TWB\n12,20\n20,12\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(swapped.status, 0);
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][1], "ok") << "saturated air is not fog";
+    EXPECT_EQ(rows[1][1], "fog");
+    EXPECT_EQ(rows[1][10], "1.01");
+    EXPECT_EQ(rows[2][1], "ok");
+    const auto s = records(swapped.out);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0][1], "fog") << "wet bulb above the dry bulb";
+    EXPECT_EQ(s[1][1], "ok");
+}
+
+// A solver or formulation that warns at every step gives its message once.
+TEST(BatchOutput, EachDistinctMessageOncePerRow)
+{
+    // W = 2 kg/kg at about -64 °C and 0.5 kg/kg at -50 °C: far beyond
+    // saturation, many trials of the iterations find no gas volume.
+    const RunOutput r = run({}, "OPTION,TDB,HMR,VOL,ENTH\n6,,2,2.5,\n3,-50,,,1100\n");
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        const std::string& message = row[14];
+        ASSERT_FALSE(message.empty());
+        std::vector<std::string> parts;
+        for (std::size_t at = 0;;) {
+            const std::size_t next = message.find(" / ", at);
+            parts.push_back(message.substr(at, next - at));
+            if (next == std::string::npos)
+                break;
+            at = next + 3;
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_NE(parts[i], parts[j]) << message;
+    }
+    EXPECT_EQ(rows[0][1], "refused");
+    EXPECT_EQ(rows[1][1], "warning");
+    EXPECT_EQ(rows[1][14], "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
+}
+
 TEST(BatchProgram, ExitStatusesOutputFileAndHelp)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nimbaris_batch_test";
@@ -352,7 +402,7 @@ TEST(BatchProgram, ExitStatusesOutputFileAndHelp)
     out << std::ifstream(dir / "out.csv").rdbuf();
     keep << std::ifstream(dir / "keep.csv").rdbuf();
     for (const char* topic : {"--units", "--unit", "--option", "--pressure", "--elevation", "--threads",
-                              "--chart", "OPTION", "ELEV", "EXIT STATUS", "refused", "progress"})
+                              "--chart", "OPTION", "ELEV", "EXIT STATUS", "refused", "fog", "progress"})
         EXPECT_NE(help.str().find(topic), std::string::npos) << topic;
     EXPECT_EQ(out.str().rfind("line,status", 0), 0u);
     EXPECT_NE(out.str().find("\n2,ok,2,20,"), std::string::npos);
