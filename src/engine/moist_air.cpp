@@ -117,20 +117,20 @@ void report(VolumeOutcome outcome, double last_value)
 // coefficients, dry air by itself and the ideal-gas terms. The same for every
 // composition, so the composition iterations, which call MSTAIR at one
 // temperature for every trial, form them once (formulation_memo.h). The
-// entropy terms are formed only when asked for: the wet-bulb balance needs
-// the enthalpy alone.
+// terms only MSTAIR's other outputs need are formed only when asked for: the
+// wet-bulb balance needs the moist-air enthalpy alone.
 struct TemperatureTerms {
     // Temperature derivatives of the virial coefficients, per K.
     double dBaa, dCaa, dBww, dCww, dBaw, dCaaw, dCaww;
-    // Dry air alone: molar volume (cm³/mol) and how its iteration ended,
-    // specific volume and enthalpy; ideal-gas molar enthalpies.
+    // Dry air alone: molar volume (cm³/mol), how its iteration ended, and
+    // specific volume; ideal-gas molar enthalpies.
     double vam;
     VolumeOutcome dry_air;
-    double va, ha, Ha0, Hw0;
-    // Entropy terms, when has_entropy: ideal-gas molar entropies, ln(p/p0)
-    // and the entropy of dry air alone.
-    bool has_entropy;
-    double Sa0, Sw0, ln_p_ratio, sa;
+    double va, Ha0, Hw0;
+    // When complete: the enthalpy and entropy of dry air alone, the ideal-gas
+    // molar entropies and ln(p/p0).
+    bool complete;
+    double ha, sa, Sa0, Sw0, ln_p_ratio;
 };
 
 TemperatureTerms temperature_terms(double t, double p)
@@ -177,20 +177,21 @@ TemperatureTerms temperature_terms(double t, double p)
 
     k.Ha0 = power_series(HA0, T);
     k.Hw0 = power_series(HW0, T);
-    const double Ha = k.Ha0 - HA_REF
-                      + RM * T
-                            * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
-    k.ha = Ha / AMASS;
     return k;
 }
 
-void add_entropy_terms(double t, double p, TemperatureTerms& k)
+void complete_terms(double t, double p, TemperatureTerms& k)
 {
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
     const double Baa = VIRDAT.BAA;
     const double Caaa = VIRDAT.CAA;
     const double vam = k.vam;
+
+    const double Ha = k.Ha0 - HA_REF
+                      + RM * T
+                            * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
+    k.ha = Ha / PHYCON.AMASS;
 
     // ln T serves both ideal-gas entropies.
     const double lnT = std::log(T);
@@ -201,23 +202,24 @@ void add_entropy_terms(double t, double p, TemperatureTerms& k)
                       - RM * ((Baa + T * k.dBaa) / vam + (Caaa + T * k.dCaa) / (2.0 * (vam * vam)))
                       - SA_REF;
     k.sa = Sa / PHYCON.AMASS;
-    k.has_entropy = true;
+    k.complete = true;
 }
 
-// The temperature terms at t and p (with the entropy terms when `entropy`):
-// those of the last MSTAIR call when it had exactly the same inputs,
-// otherwise formed now.
-const TemperatureTerms& terms_at(double t, double p, bool entropy)
+// The terms of the last MSTAIR call, with the inputs they were formed from.
+thread_local constinit detail::LastResult<TemperatureTerms, true> TERMS_MEMO{};
+
+// The complete temperature terms at t and p: those of the last MSTAIR call
+// when it had exactly the same inputs, otherwise formed now and kept.
+const TemperatureTerms& complete_terms_at(double t, double p)
 {
-    thread_local constinit detail::LastResult<TemperatureTerms, true> memo{};
     const detail::Arguments args{t, p, 0.0};
-    TemperatureTerms* k = memo.find(args);
+    TemperatureTerms* k = TERMS_MEMO.find(args);
     if (k)
         ++detail::FORMULATION_MEMO.mstair_reused;
     else
-        k = &memo.store(args, temperature_terms(t, p));
-    if (entropy && !k->has_entropy)
-        add_entropy_terms(t, p, *k);
+        k = &TERMS_MEMO.store(args, temperature_terms(t, p));
+    if (!k->complete)
+        complete_terms(t, p, *k);
     return *k;
 }
 
@@ -298,7 +300,7 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
-    const TemperatureTerms& k = terms_at(t, p, /*entropy=*/true);
+    const TemperatureTerms& k = complete_terms_at(t, p);
     const MixtureVirial m = mixture_virial(xa, xw, k);
 
     // Molar volume of the mixture; that of dry air alone is k.vam.
@@ -346,7 +348,15 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
 {
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
-    const TemperatureTerms& k = terms_at(t, p, /*entropy=*/false);
+    // The wet-bulb solver calls this at a new temperature every time: the
+    // terms are taken from the memo when they are there, but not kept.
+    TemperatureTerms formed;
+    const TemperatureTerms* found = TERMS_MEMO.find({t, p, 0.0});
+    if (found)
+        ++FORMULATION_MEMO.mstair_reused;
+    else
+        formed = temperature_terms(t, p);
+    const TemperatureTerms& k = found ? *found : formed;
     const MixtureVirial m = mixture_virial(xa, xw, k);
     double vm = 0.0;
     const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
