@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "batch/csv.h"
+#include "screens/unit_conversions.h"
 
 namespace nimbaris::batch {
 
@@ -17,11 +18,31 @@ std::string_view trim(std::string_view s)
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// The screen's pressure refusal names its own keys (P) and (E); a row's
+// pressure comes from its P column or from --pressure and --elevation.
+Refusal batch_refusal(const Refusal& refusal, const RowInputs& row, const UnitSet& p)
+{
+    Refusal pressure = check_pressure(row.kpa, {p.cv, p.lb});
+    if (pressure.empty())
+        return refusal;
+    pressure.resize(1);
+    pressure.push_back(row.pressure_from_row ? "     THE P COLUMN TAKES " + pressure_range(p)
+                                             : "     GIVE --pressure OR --elevation: " + pressure_range(p));
+    return pressure;
+}
+
 // Relative humidity beyond which a state is fog: above 1 by more than the
 // solvers leave on saturated air.
 constexpr double FOG_PHI = 1.0 + 1e-6;
 
 }  // namespace
+
+std::string pressure_range(const UnitSet& units)
+{
+    std::string top;
+    append_number(top, pressure_to_display(PRESSURE_MAX_KPA, units.cv), {}, 6);
+    return "0 < P <= " + top + " " + unit_name(units, Quantity::Pressure);
+}
 
 std::string join_lines(const Refusal& lines)
 {
@@ -37,8 +58,8 @@ std::string join_lines(const Refusal& lines)
     return out;
 }
 
-RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
-    : layout_(layout), output_(output_units)
+RowCalculator::RowCalculator(const Layout& layout, const OutputFormat& format)
+    : layout_(layout), output_(format)
 {
     // Each distinct message once per row, in the order first given: a solver
     // that warns at every step (or a formulation called by every step) would
@@ -57,7 +78,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     result.message.clear();
     warnings_.clear();
 
-    if (!split_record(record, fields_)) {
+    if (!split_record(record, fields_, layout_.dialect.delimiter)) {
         result.option = 0;
         result.message = "*** UNCLOSED QUOTE IN THE RECORD ***";
         return;
@@ -80,7 +101,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     for (const std::string& w : warnings_)
         warned += (warned.empty() ? "" : " / ") + w;
     if (!refusal.empty()) {
-        result.message = join_lines(refusal);
+        result.message = join_lines(batch_refusal(refusal, inputs_, p));
         if (!warned.empty())
             result.message += " / " + warned;
         return;
@@ -97,7 +118,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
 Status RowCalculator::process(long line, std::string_view record, std::string& out)
 {
     calculate(record, result_);
-    append_record(out, line, result_.status, result_.option,
+    append_record(out, layout_.kept, fields_, line, result_.status, result_.option,
                   result_.status == Status::Refused ? nullptr : result_.props.data(), result_.message,
                   output_);
     return result_.status;

@@ -10,14 +10,11 @@
 
 #include "batch/input.h"
 #include "batch/output.h"
+#include "chart/chart.h"
 
 namespace nimbaris::batch {
 
-// The dry bulb (°C) and humidity ratio (kg/kg) of a completed state, for the chart.
-struct StatePoint {
-    double tdb;
-    double w;
-};
+using chart::StatePoint;
 
 // A completed state or a refusal, in table units.
 struct RowResult {
@@ -31,7 +28,7 @@ struct RowResult {
 // solver's warning lands in the row it belongs to.
 class RowCalculator {
 public:
-    RowCalculator(const Layout& layout, const UnitSet& output_units);
+    RowCalculator(const Layout& layout, const OutputFormat& format);
     ~RowCalculator();
     RowCalculator(const RowCalculator&) = delete;
     RowCalculator& operator=(const RowCalculator&) = delete;
@@ -47,13 +44,20 @@ public:
 
 private:
     const Layout& layout_;
-    const UnitSet& output_;
+    const OutputFormat& output_;
     std::vector<std::string> fields_;
     std::vector<std::string> warnings_;
     RowInputs inputs_;
     RowResult result_;
     WarningSink previous_;
 };
+
+// The highest working pressure the single point screen's check accepts (kPa),
+// for the batch's own messages.
+constexpr double PRESSURE_MAX_KPA = 5000.0;
+
+// "0 < P <= 5000 kPa", in the pressure unit of UNITS.
+std::string pressure_range(const UnitSet& units);
 
 // The lines of a refusal as one field: each line without its leading and
 // trailing blanks, joined by " / ".

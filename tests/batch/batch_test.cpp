@@ -257,14 +257,19 @@ TEST(BatchRefusals, EachRefusalIsARowWithItsMessage)
         {{}, "HMR,ENTH,P\n0.002161,1218.19,5000\n",
          "*** ENTHALPY > THAT AT TDB = 200 C:  ENTH =   1218.19  kJ/kg >   206.00  kJ/kg ***"},
         {{}, "TDB,PHI,P\n20,0.5,0\n",
-         "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / THE P COLUMN TAKES 0 < P <= 5000 kPa"},
         {{}, "TDB,PHI,P[MPa]\n20,0.5,6\n",
-         "*** WORKING PRESSURE OUT OF RANGE:  P =     6.000   MPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     6.000   MPa  *** / THE P COLUMN TAKES 0 < P <= 5 MPa"},
         {{}, "TDB,PHI,ELEV\n20,0.5,12000\n",
          "Elevation out of range!  ELEV =  12000.00 meters / Enter  -500. <= Elevation <= 10000. meters"},
         {{}, "TDB,PHI\nabc,0.5\n", "*** NOT A NUMBER:  TDB = \"abc\" ***"},
         {{}, "TDB,PHI\n20,inf\n", "*** NOT A NUMBER:  PHI = \"inf\" ***"},
-        {{}, "TDB,PHI\n20\n", "*** MISSING VALUE:  PHI ***"},
+        {{}, "TDB,PHI\n20\n", "*** WRONG NUMBER OF FIELDS:  1, THE HEADER HAS 2 ***"},
+        {{}, "TDB,PHI\n20,0.5,\n", "*** WRONG NUMBER OF FIELDS:  3, THE HEADER HAS 2 ***"},
+        {{}, "TDB[Q],PHI\n20,0.5\n",
+         "*** UNIT NOT ACCEPTED:  column 1 \"TDB[Q]\" *** / temperature takes C, °C, degC, R, °R, degR, K, F, °F, degF"},
+        {{}, "TDB,PHI[F]\n20,0.5\n",
+         "*** UNIT NOT ACCEPTED:  column 2 \"PHI[F]\" *** / relative humidity takes % (percent), - or 1 (fraction)"},
         {{}, "TDB,PHI\n20,\n", "*** MISSING VALUE:  PHI ***"},
         {{}, "OPTION,TDB,PHI\n9,20,0.5\n", "*** INPUT OPTION OUT OF RANGE:  OPTION = 9 *** / THE OPTIONS ARE 1 TO 8"},
         {{}, "OPTION,TDB,PHI\n1,20,0.5\n", "*** MISSING VALUE:  TWB ***"},
@@ -298,17 +303,26 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
         std::string says;
     } cases[] = {
         {{"--units", "XY"}, "TDB,PHI\n20,0.5\n", "no unit set"},
-        {{"--unit", "T=Q"}, "TDB,PHI\n20,0.5\n", "no unit of that quantity"},
+        {{"--unit", "T=Q"}, "TDB,PHI\n20,0.5\n", "\"Q\" is no unit of temperature; use one of C, °C"},
+        {{"--digits", "x"}, "TDB,PHI\n20,0.5\n", "--digits"},
+        {{"--delimiter", "|"}, "TDB,PHI\n20,0.5\n", "no delimiter"},
+        {{"--output-decimal", "dot"}, "TDB,PHI\n20,0.5\n", "point or comma"},
         {{"--option", "0"}, "TDB,PHI\n20,0.5\n", "1 to 8"},
         {{"--threads", "0"}, "TDB,PHI\n20,0.5\n", "--threads"},
-        {{"--pressure", "6000"}, "TDB,PHI\n20,0.5\n", "WORKING PRESSURE OUT OF RANGE"},
+        {{"--pressure", "6000"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 6000.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
+         "or --elevation"},
+        {{"--pressure", "0"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 0.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
+         "or --elevation"},
+        {{"--units", "IP2", "--pressure", "800"}, "TDB,PHI\n20,0.5\n", "0 < P <= 725.189 psia"},
         {{"--elevation", "-600"}, "TDB,PHI\n20,0.5\n", "Elevation out of range"},
         {{"--pressure", "90", "--elevation", "0"}, "TDB,PHI\n20,0.5\n", "not both"},
         {{"--bogus"}, "TDB,PHI\n20,0.5\n", "unknown option"},
-        {{}, "TDB,FOO\n20,0.5\n", "is not known"},
+        {{}, "TDB,FOO\n20,0.5\n", "no input pair; the pairs are TDB with TWB, PHI, ENTH, HMR or VOL, and HMR with "
+                                   "VOL, TWB or ENTH (kept as they are: \"FOO\")"},
         {{}, "TDB,TDB\n20,0.5\n", "appears twice"},
-        {{}, "TDB[Q],PHI\n20,0.5\n", "is not a unit of it"},
-        {{}, "TDB,PHI[F]\n20,0.5\n", "takes no unit"},
+        {{}, "T,DryBulb,RH\n20,20,0.5\n", "columns 1 and 2 both name temperature (TDB)"},
         {{}, "TDB,PHI,HMR\n20,0.5,0.01\n", "more than one input pair"},
         {{}, "TDB,P\n20,100\n", "no input pair"},
         {{}, "TDB,PHI,P,ELEV\n20,0.5,100,0\n", "not both"},
@@ -319,6 +333,7 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
         const RunOutput r = run(c.args, c.input);
         EXPECT_EQ(r.status, EXIT_USAGE) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("(P) OR (E)"), std::string::npos) << "the screen's keys: " << r.err;
         EXPECT_EQ(r.out.find("\n2,"), std::string::npos) << "no row computed: " << c.says;
     }
 }
