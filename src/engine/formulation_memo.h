@@ -20,7 +20,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // The arguments of a formulation call (ps 0 where the routine has none).
 struct Arguments {
@@ -101,4 +101,4 @@ struct FormulationMemo {
 
 extern thread_local constinit FormulationMemo FORMULATION_MEMO;
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

@@ -4,7 +4,7 @@
 // engine.
 #pragma once
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // The saturation pressure and the condensed-phase enthalpy of NBSWAT, without
 // the volumes, the vapour enthalpy and the entropies.
@@ -19,4 +19,4 @@ void condensed_phase(double t, int phase, double& ps, double& hc);
 // would send and counts as an MSTAIR call. Needs VIRCOE for the same t.
 double moist_air_enthalpy(double t, double p, double xa, double xw);
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

@@ -15,7 +15,7 @@
 #include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -369,4 +369,4 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
 
 }  // namespace detail
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // Balance enthalpy of air of humidity ratio w whose wet bulb would be tstar.
 // Leaves PHYCON and VIRDAT set for tstar.
@@ -52,4 +52,4 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     h = hs - (ws - w) * hc;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -15,7 +15,7 @@
 #include "engine/formulation_parts.h"
 #include "engine/warning_capture.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 constexpr double P0 = 101325.0;
@@ -151,4 +151,4 @@ TEST(FormulationParts, SameBitsAsTheFullRoutines)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine
