@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "runstate/props.h"
 
 namespace {
 
 using namespace nimbaris;
+using namespace nimbaris::engine;
 
 constexpr int ROW = 1;
 

@@ -17,7 +17,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "program/run_state.h"
+#include "platform/text.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/config_file.h"
 #include "screens/results_table.h"
@@ -64,11 +65,11 @@ void check_settings()
         {&lb.VUNIT, 10}, {&lb.WLAB, 8}, {&lb.WUNIT, 9}, {&lb.HLAB, 8}, {&lb.HUNIT, 9},
         {&lb.SLAB, 8}, {&lb.SUNIT, 11}, {&lb.LLAB, 8}, {&lb.LUNIT, 8}};
     for (const auto& [label, width] : labels)
-        if (label->size() != width || !fuzz::is_clean_text(*label))
+        if (label->size() != width || !platform::is_clean_text(*label))
             fuzz::stop("a label is not its width or not clean text", {*label});
     if (RUNSTATE.PORT != "None" && RUNSTATE.PORT != "LPT1" && RUNSTATE.PORT != "LPT2")
         fuzz::stop("the port is not None, LPT1 or LPT2", {RUNSTATE.PORT});
-    if (RUNSTATE.FILEON && (RUNSTATE.OUTFIL.size() != 48 || !fuzz::is_clean_text(RUNSTATE.OUTFIL)))
+    if (RUNSTATE.FILEON && (RUNSTATE.OUTFIL.size() != 48 || !platform::is_clean_text(RUNSTATE.OUTFIL)))
         fuzz::stop("the output file name is not 48 clean characters", {RUNSTATE.OUTFIL});
 }
 

@@ -18,8 +18,4 @@ void empty_scratch_folder();
 // Prints the faults and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void stop(std::string_view what, const std::vector<std::string>& details = {});
 
-// True when bytes are well-formed UTF-8 without control characters (the tab
-// aside).
-bool is_clean_text(std::string_view bytes);
-
 }  // namespace nimbaris::fuzz

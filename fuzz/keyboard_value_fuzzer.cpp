@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/text.h"
 #include "platform/console.h"
 #include "platform/fields.h"
 
@@ -40,7 +41,7 @@ void check_number(std::string_view text, std::optional<double> v)
     for (int width = 1; width <= 12; ++width)
         for (int decimals = 0; decimals < width; ++decimals) {
             const std::string f = platform::fixed(*v, width, decimals);
-            if (f.size() != static_cast<std::size_t>(width) || !fuzz::is_clean_text(f))
+            if (f.size() != static_cast<std::size_t>(width) || !platform::is_clean_text(f))
                 fuzz::stop("a field is not its width", {digits, f});
         }
 }
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 1: {
                 const std::size_t width = 1 + (k * 7 + plan) % 80;
                 const std::string t = con.read_text(width);
-                if (t.size() != width || !fuzz::is_clean_text(t))
+                if (t.size() != width || !platform::is_clean_text(t))
                     fuzz::stop("read_text broke its width or its text", {t});
                 break;
             }
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             default:
-                if (!fuzz::is_clean_text(con.read_line()))
+                if (!platform::is_clean_text(con.read_line()))
                     fuzz::stop("read_line gave a control character or broken UTF-8");
                 break;
             }

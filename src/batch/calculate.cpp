@@ -6,45 +6,17 @@
 
 namespace nimbaris::batch {
 
-namespace {
-
-std::string_view trim(std::string_view s)
-{
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-}  // namespace
-
-std::string join_lines(const RefusalLines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines) {
-        const std::string_view t = trim(line);
-        if (t.empty())
-            continue;
-        if (!out.empty())
-            out += " / ";
-        out += t;
-    }
-    return out;
-}
+std::string join_lines(const core::RefusalLines& lines) { return core::join_lines(lines); }
 
 RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
     : layout_(layout), output_(output_units)
 {
-    previous_ = set_warning_sink([this](const SolverWarning& w) { warnings_.emplace_back(w.message); });
 }
-
-RowCalculator::~RowCalculator() { set_warning_sink(std::move(previous_)); }
 
 void RowCalculator::calculate(std::string_view record, RowResult& result)
 {
     result.status = Status::Refused;
     result.message.clear();
-    warnings_.clear();
 
     if (!split_record(record, fields_)) {
         result.option = 0;
@@ -62,20 +34,21 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     const UnitSet& p = layout_.unit(Field::P);
     const UnitSet& a = layout_.unit(pair[0]);
     const UnitSet& b = layout_.unit(pair[1]);
-    const RefusalLines refusal = calculate_point(inputs_.option, inputs_.kpa, inputs_.first, inputs_.second,
-                                            {p.cv, p.lb}, {a.cv, a.lb}, {b.cv, b.lb});
+    const Outcome out = core::calculate(core::entry_at_kpa(inputs_.option, inputs_.kpa), inputs_.first,
+                                        inputs_.second, {p.cv, p.lb}, {a.cv, a.lb}, {b.cv, b.lb});
 
     std::string warned;
-    for (const std::string& w : warnings_)
-        warned += (warned.empty() ? "" : " / ") + w;
-    if (!refusal.empty()) {
-        result.message = join_lines(refusal);
+    for (const Warning& w : out.warnings)
+        warned += (warned.empty() ? "" : " / ") + w.message;
+    if (!out.ok()) {
+        result.message = out.refusal.message;
         if (!warned.empty())
             result.message += " / " + warned;
         return;
     }
+    const PropertyRow row = property_row(out.state, inputs_.kpa);
     for (int col = 1; col <= 11; ++col)
-        result.props[col - 1] = PROPS(1, col);
+        result.props[col - 1] = row[col - 1];
     result.status = warned.empty() ? Status::Ok : Status::Warning;
     result.message = std::move(warned);
 }

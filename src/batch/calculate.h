@@ -1,6 +1,7 @@
 // One input record through to its output record, on the calling thread: read
-// the record, apply the single point screen's checks, complete the state with
-// AIRSTA on the thread's own engine records, and write the output record.
+// the record, run the calculation every front end shares (the single point
+// screen's checks and the engine, core/calculation.h), and write the output
+// record.
 #pragma once
 
 #include <array>
@@ -27,12 +28,11 @@ struct RowResult {
     std::string message;             // refusal lines or solver warnings, joined
 };
 
-// Installs a warning sink on the calling thread for its lifetime, so that a
-// solver's warning lands in the row it belongs to.
+// A solver's warning lands in the row it belongs to: it is part of the
+// calculation's outcome.
 class RowCalculator {
 public:
     RowCalculator(const Layout& layout, const UnitSet& output_units);
-    ~RowCalculator();
     RowCalculator(const RowCalculator&) = delete;
     RowCalculator& operator=(const RowCalculator&) = delete;
 
@@ -49,14 +49,12 @@ private:
     const Layout& layout_;
     const UnitSet& output_;
     std::vector<std::string> fields_;
-    std::vector<std::string> warnings_;
     RowInputs inputs_;
     RowResult result_;
-    WarningSink previous_;
 };
 
 // The lines of a refusal as one field: each line without its leading and
 // trailing blanks, joined by " / ".
-std::string join_lines(const RefusalLines& lines);
+std::string join_lines(const core::RefusalLines& lines);
 
 }  // namespace nimbaris::batch

@@ -1,6 +1,6 @@
 // The psychrometric chart. Each line is traced by computing states through the
-// state driver (AIRSTA, row 1 of the thread's PROPS), so the chart shows exactly
-// what a calculation gives: relative-humidity lines by dry bulb and relative
+// calculation every front end shares (core/calculation.h, in the start-up
+// S.I. units), so the chart shows exactly what a calculation gives: relative-humidity lines by dry bulb and relative
 // humidity, lines of constant wet bulb, enthalpy and volume by humidity ratio
 // and that property, from the saturation curve down to bone-dry air.
 #include "batch/chart.h"
@@ -11,7 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "screens/unit_conversions.h"
+#include "core/calculation.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -27,52 +28,37 @@ struct EngineState {
     double tdb, twb, w, phi, vol, enth;
 };
 
-// One state by AIRSTA, or nothing when a solver warned or the state is out of reach.
+// One state of an input pair (FIRST and SECOND in the pair's order, in table
+// units), or nothing when a solver warned or the inputs were refused.
 class Tracer {
 public:
-    explicit Tracer(double kpa) : kpa_(kpa)
-    {
-        previous_ = set_warning_sink([this](const SolverWarning&) { ++warned_; });
-    }
-    ~Tracer() { set_warning_sink(std::move(previous_)); }
-    Tracer(const Tracer&) = delete;
-    Tracer& operator=(const Tracer&) = delete;
+    explicit Tracer(double kpa) : kpa_(kpa) {}
 
-    std::optional<EngineState> state(int option, int c1, double v1, int c2, double v2)
+    std::optional<EngineState> state(int option, double first, double second)
     {
-        for (int col = 1; col <= PROPS_COLUMNS; ++col)
-            PROPS(1, col) = 0.0;
-        PROPS(1, COL_P) = kpa_;
-        PROPS(1, c1) = v1;
-        PROPS(1, c2) = v2;
-        const long before = warned_;
-        AIRSTA(1, option);
-        if (warned_ != before)
+        const EntryUnits& si = core::si_units();
+        const Outcome out = core::calculate(core::entry_at_kpa(option, kpa_), first, second, si, si, si);
+        last_refusal_ = out.refusal.reason;
+        for (const Warning& w : out.warnings)
+            warned_ += w.count;
+        if (out.status != nimbaris::Status::complete)
             return std::nullopt;
-        const EngineState s{PROPS(1, COL_TDB), PROPS(1, COL_TWB), PROPS(1, COL_HMR),
-                            PROPS(1, COL_PHI), PROPS(1, COL_VOL), PROPS(1, COL_ENTH)};
-        for (double v : {s.tdb, s.twb, s.w, s.phi, s.vol, s.enth})
-            if (!std::isfinite(v))
-                return std::nullopt;
-        return s;
+        const State& s = out.state;
+        return EngineState{s.tdb, s.twb, s.w, s.phi, s.v, s.h};
     }
 
     // Saturated air at dry bulb t (°C), when t is below the boiling point.
-    std::optional<EngineState> saturated(double t)
-    {
-        bool boiling = false;
-        TCHECK(t, kpa_ * 1000.0, boiling);
-        if (boiling)
-            return std::nullopt;
-        return state(2, COL_TDB, t, COL_PHI, 1.0);
-    }
+    std::optional<EngineState> saturated(double t) { return state(2, t, 1.0); }
+
+    // The dry bulb of the last state asked for was at or above the boiling point.
+    bool boiling() const { return last_refusal_ == Reason::temperature_above_saturation; }
 
     long warnings() const { return warned_; }
 
 private:
     double kpa_;
     long warned_ = 0;
-    WarningSink previous_;
+    Reason last_refusal_ = Reason::none;
 };
 
 struct Range {
@@ -107,10 +93,10 @@ std::optional<double> saturation_where(Tracer& tr, double x, double lo, double h
     return 0.5 * (lo + hi);
 }
 
-// The line of constant value X of the property in column COL, traced by
-// humidity ratio with OPTION (6, 7 or 8), from saturation at dry bulb T_SAT
-// down to bone-dry air.
-Curve trace_by_w(Tracer& tr, const char* kind, double display_value, int option, int col, double x,
+// The line of constant value X of the second property of OPTION (6, 7 or 8:
+// volume, wet bulb or enthalpy), traced by humidity ratio from saturation at
+// dry bulb T_SAT down to bone-dry air.
+Curve trace_by_w(Tracer& tr, const char* kind, double display_value, int option, double x,
                  double t_sat, const Range& r)
 {
     Curve curve{kind, display_value, {}};
@@ -122,7 +108,7 @@ Curve trace_by_w(Tracer& tr, const char* kind, double display_value, int option,
         curve.points.push_back({sat->tdb, sat->w});
     for (int k = sat->w <= r.wmax ? 1 : 0; k <= SAMPLES_BY_W; ++k) {
         const double w = k == SAMPLES_BY_W ? W_DRY : top * (1.0 - static_cast<double>(k) / SAMPLES_BY_W);
-        if (std::optional<EngineState> s = tr.state(option, COL_HMR, w, col, x))
+        if (std::optional<EngineState> s = tr.state(option, w, x))
             curve.points.push_back({s->tdb, s->w});
     }
     return curve;
@@ -200,11 +186,9 @@ std::vector<Curve> chart_curves(const ChartSettings& chart, long& warnings)
         Curve c{percent == 100 ? "saturation" : "rh", percent / 100.0, {}};
         for (int k = 0; k <= SAMPLES_BY_TDB; ++k) {
             const double t = r.tmin + (r.tmax - r.tmin) * k / SAMPLES_BY_TDB;
-            bool boiling = false;
-            TCHECK(t, chart.kpa * 1000.0, boiling);
-            if (boiling)
+            const std::optional<EngineState> s = tr.state(2, t, c.value);
+            if (tr.boiling())
                 break;
-            const std::optional<EngineState> s = tr.state(2, COL_TDB, t, COL_PHI, c.value);
             if (!s)
                 continue;
             c.points.push_back({s->tdb, s->w});
@@ -219,14 +203,14 @@ std::vector<Curve> chart_curves(const ChartSettings& chart, long& warnings)
     const double twb_step = 5.0;
     for (double twb_display : steps_within(chart.tmin, chart.tmax, twb_step)) {
         const double twb = temperature_from_display(twb_display, cv);
-        Curve c = trace_by_w(tr, "twb", twb_display, 7, COL_TWB, twb, twb, r);
+        Curve c = trace_by_w(tr, "twb", twb_display, 7, twb, twb, r);
         if (shows(c, r))
             curves.push_back(std::move(c));
     }
 
     // Enthalpy and volume: the saturation end found by bisection on the
     // saturated state, whose enthalpy and volume rise with the dry bulb.
-    const std::optional<EngineState> dry_low = tr.state(4, COL_TDB, r.tmin, COL_HMR, 0.0);
+    const std::optional<EngineState> dry_low = tr.state(4, r.tmin, 0.0);
     const std::optional<EngineState> sat_high = tr.saturated(r.tmax);
     if (dry_low && sat_high) {
         const double lo = r.tmin - 40.0, hi = r.tmax + 40.0;
@@ -238,7 +222,7 @@ std::vector<Curve> chart_curves(const ChartSettings& chart, long& warnings)
                 saturation_where(tr, h, lo, hi, [](const EngineState& s) { return s.enth; });
             if (!t_sat)
                 continue;
-            Curve c = trace_by_w(tr, "enth", h_display, 8, COL_ENTH, h, *t_sat, r);
+            Curve c = trace_by_w(tr, "enth", h_display, 8, h, *t_sat, r);
             if (shows(c, r))
                 curves.push_back(std::move(c));
         }
@@ -250,7 +234,7 @@ std::vector<Curve> chart_curves(const ChartSettings& chart, long& warnings)
                 saturation_where(tr, v, lo, hi, [](const EngineState& s) { return s.vol; });
             if (!t_sat)
                 continue;
-            Curve c = trace_by_w(tr, "vol", v_display, 6, COL_VOL, v, *t_sat, r);
+            Curve c = trace_by_w(tr, "vol", v_display, 6, v, *t_sat, r);
             if (shows(c, r))
                 curves.push_back(std::move(c));
         }

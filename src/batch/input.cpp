@@ -6,9 +6,10 @@
 #include <cstdio>
 
 #include "batch/csv.h"
-#include "engine/engine.h"
+#include "core/calculation.h"
+#include "core/limits.h"
 #include "platform/fields.h"
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -20,8 +21,8 @@ constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"OPTION", "TDB", "T
                                                              "ENTH",   "VOL", "P",   "ELEV"};
 
 // The elevation range of the working elevation dialogue, metres.
-constexpr double Z_LOWER_M = -500.0;
-constexpr double Z_UPPER_M = 10000.0;
+constexpr double Z_LOWER_M = limits::Z_MIN_M;
+constexpr double Z_UPPER_M = limits::Z_MAX_M;
 
 std::optional<Quantity> quantity_of(Field f)
 {
@@ -207,16 +208,9 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
     return layout;
 }
 
-std::optional<double> pressure_of_elevation(double z_m)
-{
-    if (!(z_m >= Z_LOWER_M && z_m <= Z_UPPER_M))
-        return std::nullopt;
-    double p = 0.0;
-    POFELEV(p, z_m);
-    return p;
-}
+std::optional<double> pressure_of_elevation(double z_m) { return core::elevation_kpa(z_m); }
 
-RefusalLines elevation_refusal(double entered, const UnitSet& units)
+core::RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
     return {" Elevation out of range!  ELEV = " + fixed(entered, 9, 2) + units.lb.LLAB,
             " Enter " + fixed(length_to_display(Z_LOWER_M, units.cv), 6, 0) + " <= Elevation <= " +

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "batch/units.h"
-#include "screens/single_point_input.h"
+#include "core/calculation.h"
 
 namespace nimbaris::batch {
 
@@ -49,7 +49,7 @@ struct RowInputs {
     double kpa = 0.0;
     double first = 0.0;
     double second = 0.0;
-    RefusalLines refusal;  // not empty: the record could not be read; nothing to calculate
+    core::RefusalLines refusal;  // not empty: the record could not be read; nothing to calculate
 };
 
 void read_row(const Layout& layout, const std::vector<std::string>& fields, RowInputs& row);
@@ -58,6 +58,6 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
 std::optional<double> pressure_of_elevation(double z_m);
 
 // The refusal of an elevation outside the range, in the length unit of UNITS.
-RefusalLines elevation_refusal(double entered, const UnitSet& units);
+core::RefusalLines elevation_refusal(double entered, const UnitSet& units);
 
 }  // namespace nimbaris::batch

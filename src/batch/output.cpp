@@ -3,7 +3,7 @@
 #include <array>
 
 #include "batch/csv.h"
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 

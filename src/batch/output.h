@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "batch/units.h"
-#include "engine/engine.h"
+#include "core/property_row.h"
 
 namespace nimbaris::batch {
 

@@ -20,7 +20,9 @@
 #include "batch/pool.h"
 #include "batch/progress.h"
 #include "core/calculation.h"
-#include "screens/unit_conversions.h"
+#include "core/limits.h"
+#include "core/units.h"
+#include "platform/atomic_file.h"
 
 namespace nimbaris::batch {
 
@@ -122,29 +124,7 @@ struct Chunk {
 
 bool write_file_atomically(const std::string& path, const std::string& contents, std::string& error)
 {
-    const std::string part = path + ".part";
-    {
-        std::ofstream f(part, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            error = "cannot write " + part + ": " + std::strerror(errno);
-            return false;
-        }
-        f << contents;
-        f.close();
-        if (!f) {
-            error = "cannot write " + part;
-            std::filesystem::remove(part);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
-    }
-    return true;
+    return platform::replace_file(path, contents, error);
 }
 
 }  // namespace
@@ -294,7 +274,7 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& args, std
     }
     if (pressure) {
         o.working_kpa = pressure_from_display(*pressure, o.units.cv);
-        if (const RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
+        if (const core::RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
             !r.empty()) {
             error = "--pressure: " + join_lines(r).substr(4);
             return std::nullopt;
@@ -543,7 +523,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
             chart.wmax = *options.chart_wmax;
             const double lo = temperature_from_display(chart.tmin, chart.units.cv);
             const double hi = temperature_from_display(chart.tmax, chart.units.cv);
-            if (lo < -100.0 || hi > 200.0) {
+            if (lo < limits::TDB_MIN || hi > limits::TDB_MAX) {
                 err << "nimbaris-batch: --chart-range: the dry bulb stays within -100 to 200 C\n";
                 return EXIT_USAGE;
             }
@@ -614,25 +594,19 @@ int batch_main(int argc, char** argv)
         std::cout.flush();
         return std::cout ? status : EXIT_USAGE;
     }
-    const std::string part = options->output + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::cerr << "nimbaris-batch: cannot write " << part << ": " << std::strerror(errno) << "\n";
+    platform::AtomicFile out;
+    if (!out.open(options->output)) {
+        std::cerr << "nimbaris-batch: " << out.error() << "\n";
         return EXIT_USAGE;
     }
-    const int status = run_batch(*options, *in, out, std::cerr, bar, bytes);
-    out.close();
-    std::error_code ec;
-    if (status == EXIT_USAGE || !out) {
-        if (status != EXIT_USAGE)
-            std::cerr << "nimbaris-batch: cannot write " << part << "\n";
-        std::filesystem::remove(part, ec);
-        return EXIT_USAGE;
+    const int status = run_batch(*options, *in, out.stream(), std::cerr, bar, bytes);
+    if (status == EXIT_USAGE) {
+        if (!out.error().empty())
+            std::cerr << "nimbaris-batch: " << out.error() << "\n";
+        return EXIT_USAGE;  // the old file stays; the temporary goes with out
     }
-    std::filesystem::rename(part, options->output, ec);
-    if (ec) {
-        std::cerr << "nimbaris-batch: cannot replace " << options->output << ": " << ec.message() << "\n";
-        std::filesystem::remove(part, ec);
+    if (!out.commit()) {
+        std::cerr << "nimbaris-batch: " << out.error() << "\n";
         return EXIT_USAGE;
     }
     return status;

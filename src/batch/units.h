@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "program/run_state.h"
 #include "core/unit_choices.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/limits.h"
+#include "engine/engine.h"
+#include "core/unit_choices.h"
 #include "platform/fields.h"
 
 namespace nimbaris::core {
@@ -15,6 +17,13 @@ namespace nimbaris::core {
 namespace {
 
 using platform::fixed;
+using engine::PropertySet;
+using engine::SolverWarning;
+using engine::WarningSink;
+using engine::set_warning_sink;
+using engine::solve_state;
+using engine::TCHECK;
+using engine::POFELEV;
 
 constexpr double W_LIMIT = 1.0;         // kg/kg, refused for option 4 from here up
 constexpr double W_ZERO = 1.0E-10;      // kg/kg, stands in for bone-dry air (options 6, 7)
@@ -109,6 +118,19 @@ private:
 
 }  // namespace
 
+const EntryUnits& si_units()
+{
+    // Built once, then only read: safe from every thread.
+    struct Si {
+        UnitCv cv{};
+        UnitLb lb{};
+        Si() { set_unit_preset(cv, lb, 1); }
+    };
+    static const Si si;
+    static const EntryUnits units{si.cv, si.lb};
+    return units;
+}
+
 Entry entry_at_kpa(int option, double kpa)
 {
     Entry e;
@@ -116,6 +138,15 @@ Entry entry_at_kpa(int option, double kpa)
     e.kpa = kpa;
     e.pa = kpa * 1000.0;
     return e;
+}
+
+std::optional<double> elevation_kpa(double z)
+{
+    if (!(z >= limits::Z_MIN_M && z <= limits::Z_MAX_M))
+        return std::nullopt;
+    double kpa = 0.0;
+    POFELEV(kpa, z);
+    return kpa;
 }
 
 std::string join_lines(const std::vector<std::string>& lines)
@@ -236,28 +267,28 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units)
     }
 }
 
-std::string_view no_physical_state(const PropertySet& s)
+std::string_view no_physical_state(const State& s)
 {
-    for (double v : {s.TDB, s.TWB, s.TDP, s.P, s.PSATWB, s.HMR, s.Psat, s.PHI, s.VOL, s.ENTH, s.ENTR})
+    for (double v : {s.tdb, s.twb, s.tdp, s.p, s.psatwb, s.w, s.psat, s.phi, s.v, s.h, s.s})
         if (!std::isfinite(v))
             return "NO FINITE SOLUTION";
-    if (s.TDB <= ABSOLUTE_ZERO || s.TWB <= ABSOLUTE_ZERO || s.TDP <= ABSOLUTE_ZERO)
+    if (s.tdb <= ABSOLUTE_ZERO || s.twb <= ABSOLUTE_ZERO || s.tdp <= ABSOLUTE_ZERO)
         return "TEMPERATURE BELOW ABSOLUTE ZERO";
-    if (s.HMR < -NOISE)
+    if (s.w < -NOISE)
         return "HUMIDITY RATIO BELOW ZERO";
-    if (s.PHI < -NOISE)
+    if (s.phi < -NOISE)
         return "RELATIVE HUMIDITY BELOW ZERO";
-    if (s.VOL <= 0.0)
+    if (s.v <= 0.0)
         return "VOLUME NOT ABOVE ZERO";
     // Air short of saturation has its wet bulb at or below its dry bulb and
     // its dew point at or below its wet bulb. A solver that lost its way at an
     // extreme input leaves a state that breaks this; it is not shown. Bone-dry
     // air (W of 0, or the 1.0E-10 that stands in for it) carries a dew point
     // of 0 by convention and is left out of the second test.
-    if (s.PHI < 1.0) {
-        if (s.TWB > s.TDB + ORDER_TOLERANCE)
+    if (s.phi < 1.0) {
+        if (s.twb > s.tdb + ORDER_TOLERANCE)
             return "WET BULB ABOVE DRY BULB";
-        const double w = s.HMR;
+        const double w = s.w;
         if (w > 0.0 && w != W_ZERO) {
             if (w < TRACE_HUMIDITY) {
                 // The dew-point iteration stops within 1.0E-8 kg/kg of W, so
@@ -266,9 +297,9 @@ std::string_view no_physical_state(const PropertySet& s)
                 // far below the formulation's range, the ideal-gas fit that
                 // starts it climbs back above 100 °C (W below about 5.5E-11 at
                 // 101.325 kPa) and is returned unchanged: no dew point at all.
-                if (s.TDP > s.TDB)
+                if (s.tdp > s.tdb)
                     return "HUMIDITY RATIO TOO SMALL FOR A DEW POINT";
-            } else if (s.TDP > s.TWB + ORDER_TOLERANCE) {
+            } else if (s.tdp > s.twb + ORDER_TOLERANCE) {
                 return "DEW POINT ABOVE WET BULB";
             }
         }
@@ -296,9 +327,11 @@ Outcome solve(const Entry& e)
         }
     }
 
+    State state{s.TDB, s.TWB, s.TDP, s.P, s.Psat, s.PSATWB, s.HMR, s.PHI, s.VOL, s.ENTH, s.ENTR};
+
     // An enthalpy or volume that no humidity ratio reaches, or a relative
     // humidity that leaves no dry air, comes back as a state that cannot be.
-    if (std::string_view reason = no_physical_state(s); !reason.empty()) {
+    if (std::string_view reason = no_physical_state(state); !reason.empty()) {
         Outcome r = refused(refusal(Reason::no_physical_state, {no_state_message(reason), CHECK_INPUTS}));
         r.warnings = std::move(out.warnings);
         return r;
@@ -307,10 +340,10 @@ Outcome solve(const Entry& e)
     // Above the boiling point the saturation pressure is capped at the total
     // pressure and the relative humidity is taken as 0. (The test in kPa is
     // the results table's, kept for its rounding.)
-    if (s.Psat / 1000.0 == e.kpa || at_or_above_saturation(s.TDB, e.pa))
-        s.PHI = 0.0;
+    if (state.psat / 1000.0 == e.kpa || at_or_above_saturation(state.tdb, e.pa))
+        state.phi = 0.0;
 
-    out.state = State{s.TDB, s.TWB, s.TDP, s.P, s.Psat, s.PSATWB, s.HMR, s.PHI, s.VOL, s.ENTH, s.ENTR};
+    out.state = state;
     out.status = out.warnings.empty() ? Status::complete : Status::warned;
     return out;
 }

@@ -8,13 +8,21 @@
 // everywhere.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/units.h"
-#include "engine/engine.h"
 #include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::core {
+
+// Refusal lines, each a screen record.
+using RefusalLines = std::vector<std::string>;
+
+// The start-up S.I. units (the S.I. #1 preset): °C, kPa, kg/kg, m^3/kg, kJ/kg.
+const EntryUnits& si_units();
 
 // The inputs of one calculation in table units, as the checks store them.
 // The properties that are not inputs of the option stay 0.
@@ -48,7 +56,7 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 // humidity ratio, a wet bulb above the dry bulb of unsaturated air, ...), or
 // empty when it is one. States beyond saturation (PHI of 1 or more) are
 // real: they are fog.
-std::string_view no_physical_state(const PropertySet& s);
+std::string_view no_physical_state(const State& s);
 
 // The state of an entry that passed every check: the engine's result, the
 // solver warnings (each also passed on to the calling thread's warning sink,
@@ -61,6 +69,10 @@ Outcome solve(const Entry& e);
 // refuses, or the state.
 Outcome calculate(Entry e, double first, double second, EntryUnits pressure_units,
                   EntryUnits first_units, EntryUnits second_units);
+
+// The mean pressure (kPa) of the standard atmosphere at elevation z (m), or
+// nothing outside -500 to 10 000 m.
+std::optional<double> elevation_kpa(double z);
 
 // A refusal's lines as one line: each without its surrounding blanks, joined
 // by " / " (the batch's form).

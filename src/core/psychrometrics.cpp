@@ -9,27 +9,9 @@
 
 #include "core/calculation.h"
 #include "core/limits.h"
-#include "core/unit_choices.h"
+#include "engine/engine.h"
 
 namespace nimbaris {
-
-namespace {
-
-// The units of the refusal texts: the S.I. #1 preset, the program's start-up
-// units. Built once, then only read (safe from every thread).
-const EntryUnits& si_units()
-{
-    struct Si {
-        UnitCv cv{};
-        UnitLb lb{};
-        Si() { set_unit_preset(cv, lb, 1); }
-    };
-    static const Si si;
-    static const EntryUnits units{si.cv, si.lb};
-    return units;
-}
-
-}  // namespace
 
 Outcome state_from(InputPair pair, double first, double second, double p)
 {
@@ -38,7 +20,7 @@ Outcome state_from(InputPair pair, double first, double second, double p)
     e.option = static_cast<int>(pair);
     e.kpa = p / 1000.0;
     e.pa = p;
-    const EntryUnits& si = si_units();
+    const EntryUnits& si = core::si_units();
     return core::calculate(e, first, second, si, si, si);
 }
 
@@ -53,11 +35,10 @@ Outcome state_from_w_h(double w, double h, double p) { return state_from(InputPa
 
 std::optional<double> pressure_at_elevation(double z)
 {
-    if (!(z >= limits::Z_MIN_M && z <= limits::Z_MAX_M))
+    const std::optional<double> kpa = core::elevation_kpa(z);
+    if (!kpa)
         return std::nullopt;
-    double kpa = 0.0;
-    POFELEV(kpa, z);
-    return kpa * 1000.0;
+    return *kpa * 1000.0;
 }
 
 std::optional<double> saturation_pressure(double t)
@@ -67,7 +48,7 @@ std::optional<double> saturation_pressure(double t)
     // VIRCOE's own saturation pressure, with a total pressure no saturation
     // pressure reaches, so that it is never capped.
     double ps = 0.0;
-    VIRCOE(t, std::numeric_limits<double>::infinity(), ps);
+    engine::VIRCOE(t, std::numeric_limits<double>::infinity(), ps);
     return ps;
 }
 

@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "engine/polynomial.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -171,4 +171,4 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

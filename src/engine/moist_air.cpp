@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "engine/polynomial.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -230,4 +230,4 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     report(dry_air, va);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -7,7 +7,7 @@
 // for t* below the saturation (boiling) temperature of the total pressure.
 #include "engine/engine.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // Balance enthalpy of air of humidity ratio w whose wet bulb would be tstar.
 // Leaves PHYCON and VIRDAT set for tstar.
@@ -51,4 +51,4 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     h = hs - (ws - w) * hc;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -15,7 +15,7 @@
 #include "engine/polynomial.h"
 #include "engine/saturation_pressure.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -212,4 +212,4 @@ void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg
         ICEPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

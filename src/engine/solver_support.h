@@ -16,7 +16,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // Saturated moist air at one temperature and pressure.
 struct Saturation {
@@ -150,4 +150,4 @@ inline double probe_step(double x, double d, double fallback)
     return (x + d == x || x - d == x) ? fallback : d;
 }
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

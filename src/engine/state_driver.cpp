@@ -1,15 +1,11 @@
 // The state driver: the single entry point of the engine for a state
-// calculation. It reads the pressure and the two known properties of one row
-// of the results table PROPS, calls the option's input-pair routine and writes
-// the complete state back into the row. The table holds pressures in kPa, the
-// engine works in Pa; the conversion happens here, both ways.
+// calculation. From the pressure and the two known properties of an input
+// pair it calls the pair's routine and gives the complete property set.
 #include <cmath>
 
 #include "engine/engine.h"
 
-namespace nimbaris {
-
-thread_local constinit PropsTable PROPS{};  // one table per thread (see engine.h)
+namespace nimbaris::engine {
 
 namespace {
 
@@ -110,47 +106,4 @@ bool solve_state(int OPTION, PropertySet& S)
     return true;
 }
 
-// Completes one property row of PROPS.
-//   ROW     -  in  row of PROPS, 1 to 11; it holds P in kPa and the two inputs
-//                  of OPTION in engine units
-//   OPTION  -  in  input pair, 1 to 8 (as solve_state)
-// On return every column but P holds the state; column 12 holds 0. P keeps
-// exactly the value the caller stored.
-//
-// Decided here, where the design leaves it open: a ROW outside 1 to 11 or an
-// OPTION outside 1 to 8 is reported through the warning sink (the value is
-// the number refused) and nothing is written: the row keeps what it held. A
-// row that comes back with a value that is not a finite number is reported
-// too (the value is the first such column).
-void AIRSTA(int ROW, int OPTION)
-{
-    if (ROW < 1 || ROW > PROPS_ROWS) {
-        warn("AIRSTA", "*** AIRSTA: ROW OUT OF RANGE. NO STATE CALCULATED. ***", ROW);
-        return;
-    }
-
-    PropertySet S{};
-    S.P = PROPS(ROW, COL_P) * 1000.0;  // kPa to Pa
-    S.TDB = PROPS(ROW, COL_TDB);
-    S.TWB = PROPS(ROW, COL_TWB);
-    S.HMR = PROPS(ROW, COL_HMR);
-    S.PHI = PROPS(ROW, COL_PHI);
-    S.VOL = PROPS(ROW, COL_VOL);
-    S.ENTH = PROPS(ROW, COL_ENTH);
-    if (!solve_state(OPTION, S))
-        return;
-
-    PROPS(ROW, COL_TDB) = S.TDB;
-    PROPS(ROW, COL_TWB) = S.TWB;
-    PROPS(ROW, COL_TDP) = S.TDP;
-    PROPS(ROW, COL_PSATWB) = S.PSATWB / 1000.0;
-    PROPS(ROW, COL_HMR) = S.HMR;
-    PROPS(ROW, COL_PSAT) = S.Psat / 1000.0;
-    PROPS(ROW, COL_PHI) = S.PHI;
-    PROPS(ROW, COL_VOL) = S.VOL;
-    PROPS(ROW, COL_ENTH) = S.ENTH;
-    PROPS(ROW, COL_ENTR) = S.ENTR;
-    PROPS(ROW, COL_SPARE) = 0.0;
-}
-
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 WarningSink& installed_sink()
@@ -27,4 +27,4 @@ void warn(std::string_view routine, std::string_view message, double last_value)
         sink(SolverWarning{routine, message, last_value});
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

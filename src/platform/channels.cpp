@@ -115,7 +115,7 @@ void Channel::close()
     what_.clear();
 }
 
-bool Channel::open_path(const std::string& path, std::string_view what, bool create)
+bool Channel::open_path(const std::string& path, std::string_view what, bool create, bool append)
 {
     close();
     const std::string name = without_trailing_blanks(path);
@@ -124,7 +124,8 @@ bool Channel::open_path(const std::string& path, std::string_view what, bool cre
     // Without O_NONBLOCK a FIFO that nobody reads would hold the program in
     // open() for ever; with it the open fails at once (ENXIO). The flag is taken
     // off again so that the writes wait as they should.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0),
+    const int fd = ::open(name.c_str(),
+                          O_WRONLY | (append ? O_APPEND : O_TRUNC) | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0),
                           0666);
     if (fd < 0)
         return false;
@@ -136,6 +137,21 @@ bool Channel::open_path(const std::string& path, std::string_view what, bool cre
     fd_ = fd;
     path_ = name;
     what_ = std::string(what);
+
+    // A regular file whose last line has no line end (cut by a full disk, or
+    // edited by hand) gets one, so the next record starts a line of its own.
+    // The channel itself only writes, so the last byte is read through a
+    // descriptor of its own.
+    struct stat st {};
+    if (append && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const int reader = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        char last = '\n';
+        if (reader >= 0) {
+            if (::pread(reader, &last, 1, st.st_size - 1) == 1 && last != '\n')
+                put("\n");
+            ::close(reader);
+        }
+    }
     return true;
 }
 
@@ -179,9 +195,9 @@ bool Channel::put(std::string_view bytes)
     return false;
 }
 
-bool FileChannel::open(const std::string& path)
+bool FileChannel::open(const std::string& path, Mode mode)
 {
-    return open_path(path, "output file " + without_trailing_blanks(path), true);
+    return open_path(path, "output file " + without_trailing_blanks(path), true, mode == Append);
 }
 
 bool FileChannel::write_record(std::string_view rec)

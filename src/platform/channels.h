@@ -53,8 +53,9 @@ public:
 
 protected:
     // `what` names the channel in fault messages ("output file", "printer");
-    // `create` makes a missing file, otherwise the path must exist.
-    bool open_path(const std::string& path, std::string_view what, bool create);
+    // `create` makes a missing file, otherwise the path must exist; `append`
+    // keeps what the file holds and writes after it, otherwise it is cut.
+    bool open_path(const std::string& path, std::string_view what, bool create, bool append = false);
     bool put(std::string_view bytes);
 
 private:
@@ -68,9 +69,12 @@ private:
 
 class FileChannel final : public Channel {
 public:
-    // Opens path for writing from its start (an existing file is replaced);
-    // an open channel is closed first. False when it cannot be opened.
-    bool open(const std::string& path);
+    enum Mode { Replace, Append };
+    // Opens path for writing; an open channel is closed first. Replace writes
+    // from the start (an existing file's contents are replaced); Append keeps
+    // them and writes after them, first ending a last line that has no line
+    // end, so that a record never joins it. False when it cannot be opened.
+    bool open(const std::string& path, Mode mode = Replace);
     bool write_record(std::string_view rec) override;
 };
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <streambuf>
 
+#include "platform/text.h"
+
 namespace nimbaris::platform {
 
 namespace {
@@ -18,48 +20,18 @@ constexpr std::size_t MAX_LINE = 4096;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Length of the well-formed UTF-8 character at s[i], 0 when it is not one
-// (overlong forms, surrogates and code points past U+10FFFF are not).
-std::size_t utf8_length(std::string_view s, std::size_t i)
-{
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const unsigned char c = b(0);
-    std::size_t n;
-    unsigned long cp;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
-    else return 0;
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if (!is_continuation(b(k)))
-            return 0;
-        cp = (cp << 6) | (b(k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    // C1 controls (U+0080 to U+009F) are terminal controls too.
-    if (cp < 0xA0)
-        return 0;
-    return n;
-}
-
-// Replaces control characters and bytes that are not UTF-8 by "?"; the tab
-// stays, as it separates values.
+// Replaces every byte that does not start a clean character (platform/text.h)
+// by "?"; the tab stays, as it separates values.
 std::string sanitize(std::string_view line)
 {
     std::string out;
     out.reserve(line.size());
     for (std::size_t i = 0; i < line.size();) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c < 0x80) {
-            out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
+        if (line[i] == '\t') {
+            out += '\t';
             ++i;
-        } else if (std::size_t n = utf8_length(line, i)) {
+        } else if (const std::size_t n = clean_char_length(line, i)) {
             out.append(line.substr(i, n));
             i += n;
         } else {
@@ -68,21 +40,6 @@ std::string sanitize(std::string_view line)
         }
     }
     return out;
-}
-
-// A text cut or padded with blanks to width bytes; the cut backs off to the
-// start of a UTF-8 character.
-std::string to_width(std::string_view text, std::size_t width)
-{
-    std::size_t cut = text.size();
-    if (cut > width) {
-        cut = width;
-        while (cut > 0 && is_continuation(static_cast<unsigned char>(text[cut])))
-            --cut;
-    }
-    std::string s(text.substr(0, cut));
-    s.resize(width, ' ');
-    return s;
 }
 
 }  // namespace
@@ -234,7 +191,7 @@ char Console::read_choice()
 
 std::string Console::read_text(std::size_t width)
 {
-    return to_width(next_value().text, width);
+    return fit_text(next_value().text, width);
 }
 
 std::optional<double> Console::read_number()
@@ -250,6 +207,11 @@ std::string Console::read_line()
     std::optional<std::string> line = raw_line(false);
     if (!line)
         throw EndOfInput{};
+    // A whole line is not split into values: its tabs are blanks, so the
+    // line is clean text like every value.
+    for (char& c : *line)
+        if (c == '\t')
+            c = ' ';
     return *line;
 }
 

@@ -17,9 +17,11 @@
 // which the program turns into Quit.
 //
 // Robustness: a line is kept up to 4096 bytes after its leading blanks, the
-// rest is read and dropped. Control characters (NUL included) and bytes that
-// do not form UTF-8 are replaced by "?", so a stored text never carries a
-// terminal control or broken UTF-8 back to the screen. Widths count bytes, and
+// rest is read and dropped. Every byte that does not start a clean character
+// (platform/text.h: no C0 or C1 control, no DEL, only well-formed UTF-8) is
+// replaced by "?", so a stored text never carries a terminal control or broken
+// UTF-8 back to the screen; a tab separates values, is a blank inside quotes
+// and in a whole line (PAUSE2), and is never part of a value. Widths count bytes, and
 // a cut never splits a UTF-8 character (the field is padded with blanks
 // instead).
 #pragma once

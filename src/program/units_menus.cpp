@@ -5,7 +5,8 @@
 // table and the working pressure stay in table units and are converted when
 // shown. Because the stored rows would now be shown under other labels, a
 // choice empties the workspace (CLEAR keeps the working pressure), except a
-// length choice, which no table column uses.
+// length choice, which no table column uses; and a connected file or printer
+// is owed the titles again, so that its next rows stand under their units.
 //
 // Keys are tested in the order of each menu's table and the first match wins;
 // in the quantity menus the unit choices come first, so "R" is Rankine in the
@@ -19,7 +20,7 @@
 #include "platform/console.h"
 #include "platform/fields.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/results_table.h"
 #include "core/unit_choices.h"
@@ -48,7 +49,10 @@ constexpr std::array<std::string_view, 4> PRESET_MESSAGES{
 
 void apply_preset(Console& con, int number)
 {
+    const UnitCv cv = UNITCV;
+    const UnitLb lb = UNITLB;
     set_unit_preset(UNITCV, UNITLB, number);
+    units_chosen(cv, lb);
     con.record(PRESET_MESSAGES[static_cast<std::size_t>(number - 1)]);
     platform::PAUSE2(con);
     if (RUNSTATE.NROW > 1)
@@ -129,7 +133,10 @@ Menu quantity_menu(Console& con, const QuantityMenu& menu)
         const std::span<const UnitChoice> choices = unit_choices(menu.quantity);
         for (std::size_t i = 0; i < menu.keys.size() && i < choices.size(); ++i) {
             if (menu.keys[i].find(key) != std::string_view::npos) {
+                const UnitCv cv = UNITCV;
+                const UnitLb lb = UNITLB;
                 set_unit(UNITCV, UNITLB, menu.quantity, choices[i]);
+                units_chosen(cv, lb);
                 if (menu.quantity != Quantity::Length && RUNSTATE.NROW > 1)
                     CLEAR();
                 return Menu::CustomUnits;

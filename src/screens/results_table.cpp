@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 
@@ -154,6 +154,24 @@ void CLEAR()
         for (int col : SHOWN_COLUMNS)
             PROPS(row, col) = 0.0;
     PROPS(1, COL_P) = kept;
+}
+
+void units_chosen(const UnitCv& before_cv, const UnitLb& before_lb)
+{
+    if (!RUNSTATE.FILEON && !RUNSTATE.PRTON)
+        return;
+    const UnitCv& cv = UNITCV;
+    const UnitLb& lb = UNITLB;
+    const bool labels_changed = before_lb.PLAB != lb.PLAB || before_lb.TLAB != lb.TLAB ||
+                                before_lb.WLAB != lb.WLAB || before_lb.VLAB != lb.VLAB ||
+                                before_lb.HLAB != lb.HLAB || before_lb.SLAB != lb.SLAB;
+    const bool numbers_changed = before_cv.PFAC != cv.PFAC || before_cv.TFAC != cv.TFAC ||
+                                 before_cv.TOFF != cv.TOFF || before_cv.WFAC != cv.WFAC ||
+                                 before_cv.VFAC != cv.VFAC || before_cv.HFAC != cv.HFAC ||
+                                 before_cv.HOFF != cv.HOFF || before_cv.SFAC != cv.SFAC ||
+                                 before_cv.SOFF != cv.SOFF;
+    if (labels_changed || numbers_changed)
+        RUNSTATE.HDRPND = true;
 }
 
 }  // namespace nimbaris

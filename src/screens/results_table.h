@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "runstate/run_state.h"
 #include "screens/unit_conversions.h"
 
 namespace nimbaris {
@@ -23,6 +24,15 @@ void OUTPUT(platform::Console& con);
 void SHIFT();
 // Empties the workspace and keeps the working pressure in row 1.
 void CLEAR();
+
+// Called after the display units were chosen anew (BEFORE_CV and BEFORE_LB
+// are the units before the choice). When a file or printer is connected and
+// the units its rows are written in changed (a column label, or a factor or
+// offset of a shown column), the titles are owed again: the next row stands
+// under titles in its own units. With titles off nothing is written then; if
+// they are turned on later, they come in the units of that time. A length
+// unit appears in no row and owes nothing.
+void units_chosen(const UnitCv& before_cv, const UnitLb& before_lb);
 
 // The 80-character unit line of the header, from the current labels.
 std::string unit_line();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/calculation.h"
-#include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/props.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 
@@ -67,21 +67,6 @@ std::string second_prompt(int option)
 bool accepted(const Refusal& r) { return r.reason == Reason::none; }
 
 }  // namespace
-
-void store_state(PropsTable& props, int row, const State& s)
-{
-    props(row, COL_TDB) = s.tdb;
-    props(row, COL_TWB) = s.twb;
-    props(row, COL_TDP) = s.tdp;
-    props(row, COL_PSATWB) = s.psatwb / 1000.0;
-    props(row, COL_HMR) = s.w;
-    props(row, COL_PSAT) = s.psat / 1000.0;
-    props(row, COL_PHI) = s.phi;
-    props(row, COL_VOL) = s.v;
-    props(row, COL_ENTH) = s.h;
-    props(row, COL_ENTR) = s.s;
-    props(row, COL_SPARE) = 0.0;
-}
 
 RefusalLines calculate_point(int option, double kpa, double first, double second,
                              EntryUnits pressure_units, EntryUnits first_units, EntryUnits second_units)

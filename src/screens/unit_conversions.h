@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/units.h"
-#include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/props.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

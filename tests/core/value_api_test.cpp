@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,9 +14,12 @@
 
 #include "engine/engine.h"
 #include "nimbaris/psychrometrics.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 using Pair = Outcome (*)(double, double, double);
 
@@ -199,6 +203,25 @@ TEST(ValueApi, RefusalsGiveTheReasonAndTheProgramsText)
     EXPECT_EQ(none.refusal.lines[0].rfind(" *** NO PHYSICAL STATE FOR THESE INPUTS:  ", 0), 0u)
         << none.refusal.lines[0];
     EXPECT_EQ(none.refusal.lines[1], "     CHECK THE VALUES ENTERED!");
+}
+
+// Numbers that are no measurement (NaN, infinities) in any argument of any
+// pair: a refusal, never a state holding them.
+TEST(ValueApi, NonFiniteInputsAreRefused)
+{
+    const double bad[] = {std::nan(""), INFINITY, -INFINITY};
+    const double good[] = {20.0, 0.01, 101325.0};  // a harmless value per position
+    for (int pair = 1; pair <= 8; ++pair)
+        for (int position = 0; position < 3; ++position)
+            for (double x : bad) {
+                double in[] = {good[0], good[1], good[2]};
+                if (pair >= 6)
+                    std::swap(in[0], in[1]);  // humidity ratio first
+                in[position] = x;
+                const Outcome out = state_from(static_cast<InputPair>(pair), in[0], in[1], in[2]);
+                EXPECT_EQ(out.status, Status::refused) << "pair " << pair << ", argument " << position << ": " << x;
+                EXPECT_FALSE(out.refusal.lines.empty());
+            }
 }
 
 TEST(ValueApi, PressureAtElevationAndSaturationPressure)

@@ -249,6 +249,7 @@ TEST_F(FileFaults, AnExistingConfigurationIsNeverLeftHalfWritten)
     EXPECT_NE(run.screen().find("Could not write configuration file, the settings have not been saved!"),
               std::string::npos)
         << run.screen();
+    EXPECT_NE(run.screen().find("(cannot write saved.cfg: File too large)"), std::string::npos) << run.screen();
     EXPECT_EQ(read_all(cfg), before);
     int files = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {

@@ -119,24 +119,145 @@ TEST_F(Sessions, ConfigurationSavedInIpUnitsAndLoadedInTheNextRun)
     EXPECT_NE(second.raw.find("   68.00 "), std::string::npos);
 }
 
-TEST_F(Sessions, LoadReconnectsTheOutputFileAndOwesItTheTitles)
+// The titles block a log holds at `at`: title, rule, column names, the unit
+// line, rule; the unit line is checked by its pressure and temperature labels.
+::testing::AssertionResult titles_at(const std::vector<std::string>& lines, std::size_t at,
+                                     const std::string& pressure, const std::string& temperature)
 {
-    const fs::path log = dir_ / "run.log";
-    const fs::path cfg = dir_ / "file.cfg";
-    // Run 1: output to a file, save (30 records), quit.
-    run_in_process("\n2\n1\n2\n" + typed(log) + "r\nc\n1\nw\n" + typed(cfg) + "q\n");
-    const std::vector<std::string> recs = file_lines(cfg);
-    ASSERT_EQ(recs.size(), 30u);
-    EXPECT_EQ(recs[28], "  T");
-    EXPECT_EQ(recs[29], log.string() + std::string(48 - log.string().size(), ' '));
+    if (at + 5 > lines.size())
+        return ::testing::AssertionFailure() << "no titles at line " << at + 1 << ": the log ends";
+    std::string rule = " ";
+    for (int i = 0; i < 79; ++i)
+        rule += "─";
+    const std::string units = lines[at + 3];
+    if (lines[at].rfind("                      PSYCHROMETRIC PROPERTIES OF MOIST AIR", 0) != 0 ||
+        lines[at + 1] != rule || lines[at + 2].rfind("    P      Psat    TDB", 0) != 0 ||
+        lines[at + 4] != rule || units.size() != 80 || units.substr(0, 8) != pressure ||
+        units.substr(16, 8) != temperature)
+        return ::testing::AssertionFailure() << "no titles in " << pressure << " and " << temperature
+                                             << " at line " << at + 1 << ": |" << lines[at] << "|, |"
+                                             << units << "|";
+    return ::testing::AssertionSuccess();
+}
 
-    // Run 2: load and calculate: the log starts again with the header.
-    const ScriptRun run = run_in_process("\n3\n" + typed(cfg) + "s\n\nc\n1\n4\n20\n0.01\nq\n");
-    EXPECT_NE(run.raw.find("Output to File    = Yes"), std::string::npos);
+// A row of the log with its pressure and dry bulb fields.
+::testing::AssertionResult row_at(const std::vector<std::string>& lines, std::size_t at,
+                                  const std::string& p, const std::string& tdb)
+{
+    if (at >= lines.size())
+        return ::testing::AssertionFailure() << "no row at line " << at + 1 << ": the log ends";
+    const std::string& row = lines[at];
+    if (row.size() != 80 || row.substr(0, 9) != p || row.substr(17, 7) != tdb)
+        return ::testing::AssertionFailure() << "line " << at + 1 << " is not the row " << p << " " << tdb
+                                             << ": |" << row << "|";
+    return ::testing::AssertionSuccess();
+}
+
+using Runner = ScriptRun (*)(std::string_view);
+const std::pair<const char*, Runner> RUNNERS[] = {{"in process", run_in_process},
+                                                  {"the executable", run_executable}};
+
+TEST_F(Sessions, ALoadedConfigurationGoesOnWithItsLog)
+{
+    for (const auto& [how, runner] : RUNNERS) {
+        SCOPED_TRACE(how);
+        const fs::path log = dir_ / "run.log";
+        const fs::path cfg = dir_ / "file.cfg";
+        fs::remove(log);
+        // Run 1: output to a file, two rows, save (30 records), quit.
+        EXPECT_EQ(runner("\n2\n1\n2\n" + typed(log) + "r\nc\n1\n4\n20\n0.01\n4\n25\n0.01\nw\n" +
+                         typed(cfg) + "q\n")
+                      .status,
+                  0);
+        const std::vector<std::string> recs = file_lines(cfg);
+        ASSERT_EQ(recs.size(), 30u);
+        EXPECT_EQ(recs[28], "  T");
+        EXPECT_EQ(recs[29], log.string() + std::string(48 - log.string().size(), ' '));
+
+        // Run 2: load and calculate: the rows of run 1 stay, and the new row
+        // comes under titles of its own.
+        const ScriptRun run = runner("\n3\n" + typed(cfg) + "s\n\nc\n1\n4\n30\n0.01\nq\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.raw.find("Output to File    = Yes"), std::string::npos);
+        const std::vector<std::string> lines = file_lines(log);
+        ASSERT_EQ(lines.size(), 13u);
+        EXPECT_TRUE(titles_at(lines, 0, "   kPa  ", "    C   "));
+        EXPECT_TRUE(row_at(lines, 5, "  101.325", "  20.00"));
+        EXPECT_TRUE(row_at(lines, 6, "  101.325", "  25.00"));
+        EXPECT_TRUE(titles_at(lines, 7, "   kPa  ", "    C   "));
+        EXPECT_TRUE(row_at(lines, 12, "  101.325", "  30.00"));
+    }
+}
+
+TEST_F(Sessions, AUnitChangeBetweenRowsGivesTheLogTitlesInTheNewUnits)
+{
+    for (const auto& [how, runner] : RUNNERS) {
+        SCOPED_TRACE(how);
+        const fs::path log = dir_ / "units.log";
+        fs::remove(log);
+        // A row in S.I. #1; "U" and I.P. #1 from the single point menu, a row;
+        // I.P. #1 again (no change), a row; a custom length unit (no column
+        // shows it), a row.
+        const std::string keys = "\nc\n1\no\n" + typed(log) + "4\n20\n0.01\n"
+                                 "u\n3\n\nr\n4\n68\n0.01\n"
+                                 "u\n3\n\nr\n4\n77\n0.01\n"
+                                 "u\n5\n7\n3\nr\n4\n86\n0.01\nq\n";
+        EXPECT_EQ(runner(keys).status, 0);
+        const std::vector<std::string> lines = file_lines(log);
+        ASSERT_EQ(lines.size(), 14u);
+        EXPECT_TRUE(titles_at(lines, 0, "   kPa  ", "    C   "));
+        EXPECT_TRUE(row_at(lines, 5, "  101.325", "  20.00"));
+        EXPECT_TRUE(titles_at(lines, 6, "   inHg ", "    F   "));
+        EXPECT_EQ(lines[9].substr(40, 48 - 40), " lbm/lbm");
+        EXPECT_TRUE(row_at(lines, 11, "   29.921", "  68.00"));
+        EXPECT_TRUE(row_at(lines, 12, "   29.921", "  77.00"));
+        EXPECT_TRUE(row_at(lines, 13, "   29.921", "  86.00"));
+    }
+}
+
+TEST_F(Sessions, AUnitChangeWithTitlesOffWritesNoneUntilTheyAreOn)
+{
+    const fs::path log = dir_ / "quiet.log";
+    // Titles on: a row in kPa under its titles. Titles off, units I.P. #1, a
+    // row (no titles). Titles on again: the next row comes under I.P. titles.
+    const std::string keys = "\n2\n1\n2\n" + typed(log) + "r\nc\n1\n4\n20\n0.01\nr\n"
+                             "2\n3\n2\n2\n3\n\nb\nr\nc\n1\n4\n68\n0.01\nr\n"
+                             "2\n3\n1\nr\nc\n1\n4\n77\n0.01\nq\n";
+    EXPECT_EQ(run_in_process(keys).status, 0);
     const std::vector<std::string> lines = file_lines(log);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0].rfind("                      PSYCHROMETRIC PROPERTIES", 0), 0u);
-    EXPECT_EQ(lines[5].substr(17, 7), "  20.00");
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_TRUE(titles_at(lines, 0, "   kPa  ", "    C   "));
+    EXPECT_TRUE(row_at(lines, 5, "  101.325", "  20.00"));
+    EXPECT_TRUE(row_at(lines, 6, "   29.921", "  68.00"));
+    EXPECT_TRUE(titles_at(lines, 7, "   inHg ", "    F   "));
+    EXPECT_TRUE(row_at(lines, 12, "   29.921", "  77.00"));
+}
+
+TEST_F(Sessions, AUnitChangeBetweenRowsGivesThePrinterTitlesInTheNewUnits)
+{
+    // The printer on LPT1 (a file here); a row; "U", S.I. #2; a row.
+    const std::string keys =
+        "\n2\n1\n3\n1\nr\nc\n1\n4\n20\n0.01\nu\n2\n\nr\n4\n293.15\n0.01\nq\n";
+    EXPECT_EQ(run_in_process(keys).status, 0);
+    // The printer takes the first character of each record as carriage
+    // control: the records are the lines with it put back.
+    std::vector<std::string> printed = file_lines(dir_ / "lp0");
+    for (std::string& line : printed)
+        line.insert(0, " ");
+    const std::string rule = " " + std::string(79, '=');
+    // Each block: rule, title, rule, column names, unit line, rule, the row.
+    ASSERT_EQ(printed.size(), 14u) << ::testing::PrintToString(printed);
+    for (std::size_t block : {0u, 7u}) {
+        EXPECT_EQ(printed[block], rule);
+        EXPECT_EQ(printed[block + 1].rfind("                      PSYCHROMETRIC PROPERTIES OF MOIST AIR", 0), 0u);
+        EXPECT_EQ(printed[block + 5], rule);
+    }
+    EXPECT_EQ(printed[4].substr(0, 8), "   kPa  ");
+    EXPECT_EQ(printed[4].substr(16, 8), "    C   ");
+    EXPECT_TRUE(row_at(printed, 6, "  101.325", "  20.00"));
+    EXPECT_EQ(printed[11].substr(0, 8), "   MPa  ");
+    EXPECT_EQ(printed[11].substr(16, 8), "    K   ");
+    EXPECT_TRUE(row_at(printed, 13, "    0.101", " 293.15"));
 }
 
 TEST_F(Sessions, LoadReconnectsThePrinter)

@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using testing::WarningCapture;
@@ -349,4 +349,4 @@ TEST(CompositionIterations, ZeroTargetRunsOutOfSteps)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

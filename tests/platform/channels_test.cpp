@@ -86,6 +86,32 @@ TEST_F(ChannelTest, FileRecordsAreWholeLinesAndReplaceTheOldFile)
     EXPECT_FALSE(file.write_record("after close"));
 }
 
+TEST_F(ChannelTest, AppendKeepsTheFileAndEndsAnUnfinishedLastLine)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", " row\n"},
+        {"old row\n", "old row\n row\n"},
+        {"old row cut", "old row cut\n row\n"},  // the record starts a line of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        { std::ofstream(path("log.txt"), std::ios::binary) << c.before; }
+        FileChannel file;
+        ASSERT_TRUE(file.open(path("log.txt"), FileChannel::Append));
+        EXPECT_TRUE(file.write_record(" row"));
+        file.close();
+        EXPECT_EQ(contents(path("log.txt")), c.after);
+    }
+    // A missing file is created.
+    FileChannel file;
+    ASSERT_TRUE(file.open(path("new.txt"), FileChannel::Append));
+    EXPECT_TRUE(file.write_record(" row"));
+    EXPECT_EQ(contents(path("new.txt")), " row\n");
+}
+
 TEST_F(ChannelTest, FileThatCannotBeOpened)
 {
     FileChannel file;

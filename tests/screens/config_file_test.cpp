@@ -14,8 +14,10 @@
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "platform/text.h"
+#include "runstate/run_state.h"
 #include "screens/config_file.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {
@@ -127,48 +129,6 @@ protected:
 
     fs::path dir_;
 };
-
-TEST(ConfigNumberRecord, FixedAndExponentForms)
-{
-    struct Case {
-        double value;
-        const char* record;
-    };
-    const Case cases[] = {
-        {1.0, "     1.00000000000000     "},
-        {101.325, "     101.325000000000     "},
-        {0.2952998051, "    0.295299805100000     "},
-        {0.001, "    0.100000000000000D-002"},
-        {0.0, "     0.00000000000000     "},
-        {-101.325, "    -101.325000000000     "},
-        {0.1, "    0.100000000000000     "},
-        {7000.0, "     7000.00000000000     "},
-        {123456789012345.0, "     123456789012345.     "},
-        {1e15, "    0.100000000000000D+016"},
-        {0.09, "    0.900000000000000D-001"},
-        {-0.001, "   -0.100000000000000D-002"},
-        // Rounded to 15 digits first: this is 0.1, written in fixed point.
-        {0.09999999999999999, "    0.100000000000000     "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        const std::string rec = config_number_record(c.value);
-        EXPECT_EQ(rec, c.record);
-        EXPECT_EQ(rec.size(), 26u);
-        const std::optional<double> back = parse_config_number(rec);
-        ASSERT_TRUE(back.has_value());
-        EXPECT_NEAR(*back, c.value, std::fabs(c.value) * 1e-14);
-    }
-}
-
-TEST(ConfigNumberRecord, ReadsFreeFormatValues)
-{
-    EXPECT_EQ(parse_config_number("  0.1D+01"), 1.0);
-    EXPECT_EQ(parse_config_number("2.5d-1 trailing"), 0.25);
-    EXPECT_EQ(parse_config_number("\t-3E2,"), -300.0);
-    for (const char* bad : {"", "   ", "abc", "1.0x", "1D999", "nan", "inf", "1..0", "D5"})
-        EXPECT_FALSE(parse_config_number(bad).has_value()) << bad;
-}
 
 TEST_F(ConfigFile, StartupSaveHasTheTwentyNineRecords)
 {
@@ -288,6 +248,32 @@ TEST_F(ConfigFile, LoadReconnectsTheOutputFile)
     EXPECT_EQ(RUNSTATE.OUTFIL, fit(log, 48));
 }
 
+// A configuration that names no device disconnects what was connected: no
+// channel stays open behind flags that say it is closed.
+TEST_F(ConfigFile, LoadWithoutADeviceClosesTheConnectedOne)
+{
+    const fs::path p = dir_ / "none.cfg";
+    write_lines(p, STARTUP_RECORDS);
+    const std::string log = (dir_ / "log.txt").string();
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "printer" : "file");
+        if (printer) {
+            ASSERT_TRUE(PRINTER.open("LPT1"));
+            RUNSTATE.PRTON = true;
+            RUNSTATE.PORT = "LPT1";
+        } else {
+            ASSERT_TRUE(OUTPUT_FILE.open(log));
+            RUNSTATE.FILEON = true;
+            RUNSTATE.OUTFIL = fit(log, 48);
+        }
+        load(p);
+        EXPECT_FALSE(RUNSTATE.FILEON);
+        EXPECT_FALSE(RUNSTATE.PRTON);
+        EXPECT_FALSE(OUTPUT_FILE.is_open());
+        EXPECT_FALSE(PRINTER.is_open());
+    }
+}
+
 TEST_F(ConfigFile, LoadReconnectsThePrinter)
 {
     std::vector<std::string> recs = STARTUP_RECORDS;
@@ -395,12 +381,21 @@ TEST_F(ConfigFile, FileThatCannotBeReadChangesNothing)
         {"an empty flag record", 26, ""},
         {"a control character in a label", 12, "  \x1b[2J  "},
         {"broken UTF-8 in a label", 14, "   \xC3  C"},
+        {"a C1 control in a label", 14, "  \xC2\x9B" "2J "},
+        {"bytes that are no UTF-8 in a label", 20, "  \xFF\x80\x80 "},
+        {"a tab in a unit name", 21, "(kJ/\tkg)"},
+        {"a control character in the output file name", 30, "log\x07.txt"},
         // The unit line of the table starts with this label: its first
         // character would be taken as carriage control ("1" clears the screen).
         {"a pressure label without its leading blank", 12, "1kPa    "},
         {"too few records", 0, "", 28},
         {"an empty file", 0, "", 0},
         {"file output on without its name", 29, "  T"},
+    };
+    // Record 30 is read only with file output on.
+    const auto with_file = [](std::vector<std::string>& recs) {
+        recs.resize(30);
+        recs[28] = "  T";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,9 +407,12 @@ TEST_F(ConfigFile, FileThatCannotBeReadChangesNothing)
         PROPS(RUNSTATE.NROW, COL_P) = 90.0;
 
         std::vector<std::string> recs = STARTUP_RECORDS;
+        if (c.record == 30)
+            with_file(recs);
         if (c.record > 0)
             recs[c.record - 1] = c.text;
-        recs.resize(c.record_count);
+        else
+            recs.resize(c.record_count);
         const fs::path p = dir_ / "bad.cfg";
         write_lines(p, recs);
 
@@ -436,6 +434,47 @@ TEST_F(ConfigFile, MissingFileIsReported)
             << shown;
     }
     before.expect_unchanged();
+}
+
+// One check for the keyboard and the loader: each byte sequence, typed as a
+// quoted value or found in a label record, is either taken as it stands by
+// both or refused by both (the keyboard shows "?" or a blank for it, the
+// loader refuses the file).
+TEST_F(ConfigFile, KeyboardAndLoaderGiveTheSameVerdict)
+{
+    const std::string sequences[] = {
+        "kPa", "\xC2\xB0" "C", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC2\xA0",
+        "\xC2\x9B", "\xC2\x85", "\xFF\x80\x80", "\x80", "\xC3" "A", "\xC0\xAF", "\xE0\x80\xAF",
+        "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80", "\x1B[2J", "\x7F", "a\tb",
+        std::string("a\0b", 3), "\x07",
+    };
+    for (const std::string& seq : sequences) {
+        SCOPED_TRACE(testing::PrintToString(seq));
+        ASSERT_LE(seq.size(), 7u);
+
+        std::istringstream in("'" + seq + "'\n");
+        std::ostringstream out;
+        platform::Console con(in, out);
+        const bool typed_as_is = con.read_text(8) == fit(seq, 8);
+
+        startup_defaults();
+        std::vector<std::string> recs = STARTUP_RECORDS;
+        recs[13] = " " + seq;  // TLAB
+        const fs::path p = dir_ / "label.cfg";
+        write_lines(p, recs);
+        const Snapshot before = Snapshot::take();
+        const std::string shown = load(p);
+        const bool loaded = UNITLB.TLAB == fit(" " + seq, 8);
+        if (!loaded) {
+            EXPECT_NE(shown.find("Configuration file not loaded: record 14 holds control characters or "
+                                 "broken UTF-8."),
+                      std::string::npos)
+                << shown;
+            before.expect_unchanged();
+        }
+        EXPECT_EQ(typed_as_is, loaded);
+        EXPECT_EQ(loaded, platform::is_clean_text(seq));
+    }
 }
 
 }  // namespace

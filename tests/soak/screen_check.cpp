@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace nimbaris::soak {
 
@@ -115,11 +116,22 @@ std::vector<std::string> split_lines(std::string_view raw)
     return lines;
 }
 
+// Clean text (platform/text.h: no C0 or C1 control, no DEL, well-formed
+// UTF-8), apart from the tab and the return and form feed that carriage
+// control writes.
 bool printable(std::string_view line)
 {
-    for (unsigned char c : line)
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c == 0x7F)
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '\t' || c == '\r' || c == '\f') {
+            ++i;
+            continue;
+        }
+        const std::size_t n = platform::clean_char_length(line, i);
+        if (n == 0)
             return false;
+        i += n;
+    }
     return true;
 }
 

@@ -70,8 +70,8 @@ enum class Status {
 struct Warning {
     std::string routine;  // the solver, for example "WETTP"
     std::string message;  // its fixed text, for example "*** WETTP FAILED TO CONVERGE. ***"
-    double last_value;    // the value it reached (and returned) the first time
-    int count;            // how often it warned in this calculation
+    double last_value = 0.0;  // the value it reached (and returned) the first time
+    int count = 0;            // how often it warned in this calculation
 };
 
 // Why inputs were refused.
@@ -118,7 +118,9 @@ struct Outcome {
 
 // ---------------------------------------------------------------- input pairs
 //
-// p is the total pressure (Pa) for all eight.
+// p is the total pressure (Pa) for all eight. With w_v and w_twb a humidity
+// ratio of exactly 0 is taken as 1.0E-10 kg/kg, the program's stand-in for
+// bone-dry air; the state then holds that w and a dew point of 0.
 
 Outcome state_from_tdb_twb(double tdb, double twb, double p);  // dry bulb °C, wet bulb °C
 Outcome state_from_tdb_phi(double tdb, double phi, double p);  // dry bulb °C, relative humidity

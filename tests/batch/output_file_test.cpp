@@ -1,0 +1,106 @@
+// The batch program's output file and chart are replaced only by a complete
+// run, keep their permissions, leave other runs' temporaries alone and are
+// never put in place of something that is not a regular file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace nimbaris::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+int sh(const std::string& cmd)
+{
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+class BatchFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/nbbatch-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        std::ofstream(dir_ / "in.csv") << "TDB,PHI\n20,0.5\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string batch(const std::string& args) const
+    {
+        return std::string(NIMBARIS_BATCH_EXE) + " -q " + args + " 2> " + (dir_ / "err.txt").string();
+    }
+    std::string err() const { return contents(dir_ / "err.txt"); }
+
+    fs::path dir_;
+};
+
+TEST_F(BatchFiles, StaleTemporariesOfOtherRunsDoNotBreakARun)
+{
+    const fs::path out = dir_ / "out.csv";
+    const fs::path chart = dir_ / "chart.svg";
+    std::ofstream(out) << "old\n";
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const char* stale : {"out.csv.part", "out.csv.tmp-AbC123", "chart.svg.part", "chart.svg.tmp-XyZ789"})
+        std::ofstream(dir_ / stale) << "stale\n";
+
+    ASSERT_EQ(sh(batch("-o " + out.string() + " --chart " + chart.string() + " " + (dir_ / "in.csv").string())), 0)
+        << err();
+    EXPECT_NE(contents(out).find("\n2,ok,2,20,"), std::string::npos);
+    EXPECT_EQ(contents(chart).rfind("<?xml", 0), 0u);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const char* stale : {"out.csv.part", "out.csv.tmp-AbC123", "chart.svg.part", "chart.svg.tmp-XyZ789"})
+        EXPECT_EQ(contents(dir_ / stale), "stale\n") << stale;
+}
+
+TEST_F(BatchFiles, ARunThatFailsLeavesTheOldFileAndNoTemporary)
+{
+    const fs::path out = dir_ / "out.csv";
+    std::ofstream(out) << "old\n";
+    std::ofstream(dir_ / "bad.csv") << "TDB,FOO\n20,0.5\n";  // refused at its header, after the output opened
+    EXPECT_EQ(sh(batch("-o " + out.string() + " " + (dir_ / "bad.csv").string())), 2);
+    EXPECT_NE(err().find("is not known"), std::string::npos) << err();
+    EXPECT_EQ(contents(out), "old\n");
+    std::size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 4u);  // in.csv, bad.csv, out.csv, err.txt
+}
+
+TEST_F(BatchFiles, OnlyARegularFileIsReplaced)
+{
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder");
+    for (const char* name : {"fifo", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sh(batch("-o " + (dir_ / name).string() + " " + (dir_ / "in.csv").string())), 2);
+        EXPECT_NE(err().find("cannot replace " + (dir_ / name).string()), std::string::npos) << err();
+        EXPECT_EQ(sh(batch("--chart " + (dir_ / name).string())), 2);
+        EXPECT_NE(err().find("cannot replace " + (dir_ / name).string()), std::string::npos) << err();
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
+}  // namespace
+}  // namespace nimbaris::batch

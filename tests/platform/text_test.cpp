@@ -1,0 +1,56 @@
+// The text check: which byte sequences are clean, and fitting a text into a
+// field without splitting a character.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text.h"
+
+namespace nimbaris::platform {
+namespace {
+
+TEST(CleanText, ControlsDelAndBrokenUtf8AreNot)
+{
+    struct Case {
+        std::string bytes;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"", true},
+        {" kPa ~", true},
+        {"\xC2\xB0" "C", true},             // degree sign
+        {"\xC2\xA0", true},                 // U+00A0, the first after the C1 controls
+        {"\xE2\x82\xAC", true},             // euro sign
+        {"\xF0\x9F\x98\x80", true},         // U+1F600
+        {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
+        {"\t", false},
+        {std::string(1, '\0'), false},
+        {"\x1B[2J", false},
+        {"\x7F", false},
+        {"\xC2\x80", false},                // U+0080
+        {"\xC2\x9B", false},                // U+009B, control sequence introducer
+        {"\xC2\x9F", false},
+        {"\x80", false},                    // a continuation byte alone
+        {"\xC3", false},                    // a lead byte at the end
+        {"\xC3" "A", false},                // a lead byte without its continuation
+        {"\xC0\x80", false},                // overlong NUL
+        {"\xE0\x80\x80", false},            // overlong
+        {"\xED\xA0\x80", false},            // a surrogate
+        {"\xF4\x90\x80\x80", false},        // past U+10FFFF
+        {"\xFF\x80\x80", false},
+        {"\xE2\x82", false},                // cut
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_clean_text(c.bytes), c.clean) << testing::PrintToString(c.bytes);
+}
+
+TEST(CleanText, FitNeverSplitsACharacter)
+{
+    EXPECT_EQ(fit_text("abc", 5), "abc  ");
+    EXPECT_EQ(fit_text("abcdef", 4), "abcd");
+    EXPECT_EQ(fit_text("ab\xE2\x82\xAC", 4), "ab  ");  // the euro sign would cross the width
+    EXPECT_EQ(fit_text("ab\xE2\x82\xAC", 5), "ab\xE2\x82\xAC");
+}
+
+}  // namespace
+}  // namespace nimbaris::platform
