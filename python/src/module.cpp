@@ -178,10 +178,13 @@ unsigned thread_count(const std::string& function, py::handle threads)
     if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads))
         throw py::type_error(function + "(): threads must be a whole number, not " +
                              py::str(py::type::handle_of(threads).attr("__name__")).cast<std::string>());
-    const long long n = threads.cast<long long>();
-    if (n < 1)
-        throw py::value_error(function + "(): threads must be 1 or more, not " + std::to_string(n));
-    return static_cast<unsigned>(std::min<long long>(n, 4096));
+    int overflow = 0;
+    long long n = PyLong_AsLongLongAndOverflow(threads.ptr(), &overflow);
+    if (overflow > 0)
+        n = 4096;
+    if (overflow < 0 || n < 1)
+        throw py::value_error(function + "(): threads must be 1 or more, not " + py::str(threads).cast<std::string>());
+    return static_cast<unsigned>(std::min<long long>(n, 4096));  // more would only wait
 }
 
 // ------------------------------------------------------------------ results into Python
