@@ -1,15 +1,45 @@
 #include "batch/calculate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "batch/csv.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
+namespace {
+
+// The screen's pressure refusal names its own keys (P) and (E); a row's
+// pressure comes from its P column or from --pressure and --elevation.
+core::RefusalLines batch_refusal(const core::RefusalLines& refusal, const RowInputs& row, const UnitSet& p)
+{
+    core::RefusalLines pressure = core::check_pressure(row.kpa, {p.cv, p.lb}).lines;
+    if (pressure.empty())
+        return refusal;
+    pressure.resize(1);
+    pressure.push_back(row.pressure_from_row ? "     THE P COLUMN TAKES " + pressure_range(p)
+                                             : "     GIVE --pressure OR --elevation: " + pressure_range(p));
+    return pressure;
+}
+
+// Relative humidity beyond which a state is fog: above 1 by more than the
+// solvers leave on saturated air.
+constexpr double FOG_PHI = 1.0 + 1e-6;
+
+}  // namespace
+
+std::string pressure_range(const UnitSet& units)
+{
+    std::string top;
+    append_number(top, pressure_to_display(PRESSURE_MAX_KPA, units.cv), {}, 6);
+    return "0 < P <= " + top + " " + unit_name(units, Quantity::Pressure);
+}
+
 std::string join_lines(const core::RefusalLines& lines) { return core::join_lines(lines); }
 
-RowCalculator::RowCalculator(const Layout& layout, const UnitSet& output_units)
-    : layout_(layout), output_(output_units)
+RowCalculator::RowCalculator(const Layout& layout, const OutputFormat& format)
+    : layout_(layout), output_(format)
 {
 }
 
@@ -18,7 +48,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     result.status = Status::Refused;
     result.message.clear();
 
-    if (!split_record(record, fields_)) {
+    if (!split_record(record, fields_, layout_.dialect.delimiter)) {
         result.option = 0;
         result.message = "*** UNCLOSED QUOTE IN THE RECORD ***";
         return;
@@ -41,7 +71,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     for (const Warning& w : out.warnings)
         warned += (warned.empty() ? "" : " / ") + w.message;
     if (!out.ok()) {
-        result.message = out.refusal.message;
+        result.message = join_lines(batch_refusal(out.refusal.lines, inputs_, p));
         if (!warned.empty())
             result.message += " / " + warned;
         return;
@@ -49,14 +79,17 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     const PropertyRow row = property_row(out.state, inputs_.kpa);
     for (int col = 1; col <= 11; ++col)
         result.props[col - 1] = row[col - 1];
-    result.status = warned.empty() ? Status::Ok : Status::Warning;
+    if (!warned.empty())
+        result.status = Status::Warning;
+    else
+        result.status = out.state.phi > FOG_PHI ? Status::Fog : Status::Ok;
     result.message = std::move(warned);
 }
 
 Status RowCalculator::process(long line, std::string_view record, std::string& out)
 {
     calculate(record, result_);
-    append_record(out, line, result_.status, result_.option,
+    append_record(out, layout_.kept, fields_, line, result_.status, result_.option,
                   result_.status == Status::Refused ? nullptr : result_.props.data(), result_.message,
                   output_);
     return result_.status;

@@ -11,14 +11,12 @@
 
 #include "batch/input.h"
 #include "batch/output.h"
+#include "chart/chart.h"
+#include "core/limits.h"
 
 namespace nimbaris::batch {
 
-// The dry bulb (°C) and humidity ratio (kg/kg) of a completed state, for the chart.
-struct StatePoint {
-    double tdb;
-    double w;
-};
+using chart::StatePoint;
 
 // A completed state or a refusal, in table units.
 struct RowResult {
@@ -29,10 +27,10 @@ struct RowResult {
 };
 
 // A solver's warning lands in the row it belongs to: it is part of the
-// calculation's outcome.
+// calculation's outcome (each distinct one once, in the order first given).
 class RowCalculator {
 public:
-    RowCalculator(const Layout& layout, const UnitSet& output_units);
+    RowCalculator(const Layout& layout, const OutputFormat& format);
     RowCalculator(const RowCalculator&) = delete;
     RowCalculator& operator=(const RowCalculator&) = delete;
 
@@ -47,11 +45,18 @@ public:
 
 private:
     const Layout& layout_;
-    const UnitSet& output_;
+    const OutputFormat& output_;
     std::vector<std::string> fields_;
     RowInputs inputs_;
     RowResult result_;
 };
+
+// The highest working pressure the single point screen's check accepts (kPa),
+// for the batch's own messages.
+constexpr double PRESSURE_MAX_KPA = limits::P_MAX_KPA;
+
+// "0 < P <= 5000 kPa", in the pressure unit of UNITS.
+std::string pressure_range(const UnitSet& units);
 
 // The lines of a refusal as one field: each line without its leading and
 // trailing blanks, joined by " / ".

@@ -16,9 +16,34 @@ std::string_view trim(std::string_view s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+// Blanks around a field: a tab is a blank only when it is not the delimiter.
+bool blank(char c, char delimiter) { return c == ' ' || (c == '\t' && delimiter != '\t'); }
+
+std::string_view trim(std::string_view s, char delimiter)
+{
+    while (!s.empty() && blank(s.front(), delimiter))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back(), delimiter))
+        s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace
 
-bool split_record(std::string_view line, std::vector<std::string>& fields)
+char detect_delimiter(std::string_view line)
+{
+    std::size_t tabs = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted)
+            tabs += c == '\t', semicolons += c == ';';
+    }
+    return tabs > 0 ? '\t' : semicolons > 0 ? ';' : ',';
+}
+
+bool split_record(std::string_view line, std::vector<std::string>& fields, char delimiter)
 {
     fields.clear();
     if (!line.empty() && line.back() == '\r')
@@ -26,7 +51,7 @@ bool split_record(std::string_view line, std::vector<std::string>& fields)
 
     std::size_t i = 0;
     for (;;) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        while (i < line.size() && blank(line[i], delimiter))
             ++i;
         std::string field;
         if (i < line.size() && line[i] == '"') {
@@ -45,24 +70,33 @@ bool split_record(std::string_view line, std::vector<std::string>& fields)
                 }
                 field += line[i++];
             }
-            // Anything between the closing quote and the comma is kept too.
-            const std::size_t comma = line.find(',', i);
-            field += trim(line.substr(i, comma - i));
-            i = comma;
+            // Anything between the closing quote and the delimiter is kept too.
+            const std::size_t end = line.find(delimiter, i);
+            field += trim(line.substr(i, end - i), delimiter);
+            i = end;
         } else {
-            const std::size_t comma = line.find(',', i);
-            field = trim(line.substr(i, comma - i));
-            i = comma;
+            const std::size_t end = line.find(delimiter, i);
+            field = trim(line.substr(i, end - i), delimiter);
+            i = end;
         }
         fields.push_back(std::move(field));
         if (i == std::string_view::npos)
             return true;
-        ++i;  // past the comma
+        ++i;  // past the delimiter
     }
 }
 
-std::optional<double> parse_number(std::string_view text)
+std::optional<double> parse_number(std::string_view text, bool decimal_comma)
 {
+    char buf[64];
+    if (decimal_comma) {
+        // "12,5" is read as "12.5"; a point is not a decimal mark here.
+        if (text.size() >= sizeof buf || text.find('.') != std::string_view::npos)
+            return std::nullopt;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            buf[i] = text[i] == ',' ? '.' : text[i];
+        text = std::string_view(buf, text.size());
+    }
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     double v = 0.0;
@@ -72,17 +106,37 @@ std::optional<double> parse_number(std::string_view text)
     return v;
 }
 
-void append_number(std::string& out, double v)
+bool looks_numeric(std::string_view text)
 {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc{} ? end : buf);
+    text = trim(text);
+    return parse_number(text, false).has_value() || parse_number(text, true).has_value();
 }
 
-void append_field(std::string& out, std::string_view text)
+void append_number(std::string& out, double v, const Dialect& dialect, int digits)
 {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    char buf[40];
+    const auto [end, ec] = digits > 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits)
+                                      : std::to_chars(buf, buf + sizeof buf, v);
+    const std::size_t n = ec == std::errc{} ? static_cast<std::size_t>(end - buf) : 0;
+    if (!dialect.decimal_comma) {
+        out.append(buf, n);
+        return;
+    }
+    const bool quote = dialect.delimiter == ',';
+    if (quote)
+        out += '"';
+    for (std::size_t i = 0; i < n; ++i)
+        out += buf[i] == '.' ? ',' : buf[i];
+    if (quote)
+        out += '"';
+}
+
+void append_field(std::string& out, std::string_view text, char delimiter)
+{
+    const bool quote = text.find(delimiter) != std::string_view::npos ||
+                       text.find_first_of("\"\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' ' ||
+                                          text.front() == '\t' || text.back() == '\t'));
     if (!quote) {
         out += text;
         return;

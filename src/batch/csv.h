@@ -1,7 +1,8 @@
-// CSV records and numbers: one record per line, fields separated by commas,
-// a field may be enclosed in double quotes ("" inside stands for one quote).
-// Numbers are read in the C locale and written so that they read back to the
-// same double.
+// CSV records and numbers: one record per line, fields separated by a comma,
+// a semicolon or a tab (the dialect's delimiter), a field may be enclosed in
+// double quotes ("" inside stands for one quote). Numbers are read and written
+// with the dialect's decimal mark, a point or a comma, independent of the
+// locale; written in full they read back to the same double.
 #pragma once
 
 #include <optional>
@@ -11,18 +12,34 @@
 
 namespace nimbaris::batch {
 
+struct Dialect {
+    char delimiter = ',';
+    bool decimal_comma = false;
+};
+
+// The delimiter of a first line: a tab or a semicolon outside quotes wins over
+// commas (a comma inside a semicolon-separated record is a decimal mark).
+char detect_delimiter(std::string_view first_line);
+
 // Splits one record into FIELDS (blanks around a field are dropped, a trailing
 // carriage return too). False when a quoted field is not closed on the line.
-bool split_record(std::string_view line, std::vector<std::string>& fields);
+bool split_record(std::string_view line, std::vector<std::string>& fields, char delimiter = ',');
 
-// A finite decimal number ("12", "-3.5", "1e-4"), nothing else on the field.
-std::optional<double> parse_number(std::string_view text);
+// A finite decimal number ("12", "-3.5", "1e-4"; "-3,5" with DECIMAL_COMMA,
+// where a point is refused, since it may be a thousands separator), nothing
+// else on the field.
+std::optional<double> parse_number(std::string_view text, bool decimal_comma = false);
 
-// Appends the shortest decimal form of V that reads back as exactly V.
-void append_number(std::string& out, double v);
+// Whether TEXT reads as a number with either decimal mark.
+bool looks_numeric(std::string_view text);
 
-// Appends TEXT as one field, quoted when it holds a comma, a quote or blanks
-// at either end.
-void append_field(std::string& out, std::string_view text);
+// Appends V: with DIGITS 0 the shortest decimal form that reads back as
+// exactly V, otherwise rounded to DIGITS significant digits; with the decimal
+// comma of the dialect. A number holding the delimiter is quoted.
+void append_number(std::string& out, double v, const Dialect& dialect = {}, int digits = 0);
+
+// Appends TEXT as one field, quoted when it holds the delimiter, a quote, a
+// line end or blanks at either end.
+void append_field(std::string& out, std::string_view text, char delimiter = ',');
 
 }  // namespace nimbaris::batch

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
-#include "batch/csv.h"
 #include "core/calculation.h"
 #include "core/limits.h"
 #include "platform/fields.h"
@@ -19,6 +17,20 @@ using platform::fixed;
 
 constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"OPTION", "TDB", "TWB", "HMR", "PHI",
                                                              "ENTH",   "VOL", "P",   "ELEV"};
+
+// The header names of each field, separated by '|'. Case, blanks, '_' and '-'
+// are ignored when a header is matched ("Dry_Bulb" is DryBulb).
+constexpr std::array<std::string_view, FIELD_COUNT> HEADER_NAMES = {
+    "OPTION",
+    "TDB|T|DryBulb|Temperature",
+    "TWB|WetBulb",
+    "HMR|W|HumRatio|HumidityRatio",
+    "PHI|RH|RelativeHumidity",
+    "ENTH|h|Enthalpy",
+    "VOL|v|Volume",
+    "P|Pressure",
+    "ELEV|Altitude|Elevation",
+};
 
 // The elevation range of the working elevation dialogue, metres.
 constexpr double Z_LOWER_M = limits::Z_MIN_M;
@@ -38,23 +50,34 @@ std::optional<Quantity> quantity_of(Field f)
     }
 }
 
+std::string name_key(std::string_view name)
+{
+    std::string key;
+    for (char c : name)
+        if (c != ' ' && c != '_' && c != '-')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 std::optional<Field> field_of(std::string_view name)
 {
-    std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (std::size_t i = 0; i < NAMES.size(); ++i)
-        if (key == NAMES[i])
-            return static_cast<Field>(i);
-    if (key == "W")
-        return Field::HMR;
-    if (key == "H")
-        return Field::ENTH;
-    if (key == "V")
-        return Field::VOL;
+    const std::string key = name_key(name);
+    for (std::size_t i = 0; i < HEADER_NAMES.size(); ++i) {
+        std::string_view names = HEADER_NAMES[i];
+        while (!names.empty()) {
+            const std::size_t bar = names.find('|');
+            if (name_key(names.substr(0, bar)) == key)
+                return static_cast<Field>(i);
+            if (bar == std::string_view::npos)
+                break;
+            names.remove_prefix(bar + 1);
+        }
+    }
     return std::nullopt;
 }
 
-// "TDB[F]" or "TDB (F)": the name and the unit, if any.
+// "TDB[F]" or "TDB (F)": the name and the unit, if any. False when the
+// bracket is not closed at the end.
 bool split_header(std::string_view text, std::string_view& name, std::string_view& unit)
 {
     const std::size_t open = text.find_first_of("[(");
@@ -71,31 +94,93 @@ bool split_header(std::string_view text, std::string_view& name, std::string_vie
     return true;
 }
 
-bool is_number(std::string_view text) { return parse_number(text).has_value(); }
-
-// A field as quoted back in a message: printable characters only, cut short.
+// A field as quoted back in a message: printable ASCII and well-formed UTF-8
+// letters (a degree sign) kept, anything else '?', cut short.
 std::string shown(std::string_view text)
 {
     constexpr std::size_t LONGEST = 24;
     std::string out;
-    for (char c : text.substr(0, LONGEST))
-        out += (c >= ' ' && c <= '~') ? c : '?';
-    if (text.size() > LONGEST)
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < LONGEST; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= ' ' && c <= '~') {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
+            out += text.substr(i, 2);  // Latin-1 signs: degree, micro, ...
+            i += 2;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    if (i < text.size())
         out += "...";
     return out;
 }
 
-std::string known_columns()
+std::string spelled_out(std::string_view names)
 {
     std::string out;
-    for (std::string_view n : NAMES)
-        out += (out.empty() ? "" : ", ") + std::string(n);
+    while (!names.empty()) {
+        const std::size_t bar = names.find('|');
+        out += (out.empty() ? "" : ", ") + std::string(names.substr(0, bar));
+        if (bar == std::string_view::npos)
+            break;
+        names.remove_prefix(bar + 1);
+    }
     return out;
+}
+
+std::string accepted_units(Field f)
+{
+    if (f == Field::PHI)
+        return std::string(relative_humidity_units());
+    if (const std::optional<Quantity> q = quantity_of(f))
+        return unit_names(*q);
+    return "none";
+}
+
+std::string_view what_it_is(Field f)
+{
+    switch (f) {
+    case Field::OPTION: return "the input option";
+    case Field::PHI: return "relative humidity";
+    case Field::TWB: return "wet-bulb temperature";
+    default: return quantity_name(*quantity_of(f));
+    }
+}
+
+// The rows that need a column whose unit was not taken are refused with this.
+core::RefusalLines unit_refusal(std::size_t col, std::string_view text, Field f)
+{
+    return {" *** UNIT NOT ACCEPTED:  column " + std::to_string(col + 1) + " \"" + shown(text) + "\" ***",
+            "     " + std::string(what_it_is(f)) + " takes " + accepted_units(f)};
+}
+
+bool mentions(const std::vector<std::string>& fields, std::size_t col, char c)
+{
+    return col < fields.size() && fields[col].find(c) != std::string::npos;
 }
 
 }  // namespace
 
 std::string_view field_name(Field f) { return NAMES[static_cast<std::size_t>(f)]; }
+
+std::string column_table()
+{
+    std::string out;
+    for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
+        const Field f = static_cast<Field>(i);
+        std::string line = "    " + std::string(NAMES[i]);
+        line.resize(13, ' ');
+        out += line + spelled_out(HEADER_NAMES[i]) + "\n";
+        if (f != Field::OPTION)
+            out += "             units: " + accepted_units(f) + "\n";
+    }
+    return out;
+}
 
 std::array<Field, 2> option_fields(int option)
 {
@@ -112,7 +197,8 @@ std::array<Field, 2> option_fields(int option)
 }
 
 std::optional<Layout> make_layout(const std::vector<std::string>& first_record, const UnitSet& base,
-                                  int option, double working_kpa, std::string& error)
+                                  int option, double working_kpa, std::string& error,
+                                  std::vector<std::string>* notes)
 {
     Layout layout;
     layout.index.fill(-1);
@@ -120,7 +206,7 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
     layout.option = option;
     layout.working_kpa = working_kpa;
 
-    if (!first_record.empty() && is_number(first_record.front())) {
+    if (!first_record.empty() && looks_numeric(first_record.front())) {
         // No header: [OPTION,] first, second [, P].
         int col = 0;
         if (option == 0)
@@ -131,43 +217,53 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
             error = "a file without header has the columns " +
                     std::string(option == 0 ? "OPTION, " : "") +
                     "first input, second input and optionally P; the first record has " +
-                    std::to_string(first_record.size()) + " fields";
+                    std::to_string(first_record.size()) +
+                    " fields (columns of other data need a header naming the columns)";
             return std::nullopt;
         }
         return layout;
     }
 
     layout.header = true;
+    layout.header_fields = first_record.size();
     for (std::size_t col = 0; col < first_record.size(); ++col) {
         std::string_view name, unit;
         const std::string& text = first_record[col];
-        if (!split_header(text, name, unit)) {
-            error = "column " + std::to_string(col + 1) + " \"" + shown(text) + "\": a unit goes in brackets, as TDB[F]";
-            return std::nullopt;
-        }
-        const std::optional<Field> f = field_of(name);
+        const bool closed = split_header(text, name, unit);
+        const std::optional<Field> f = field_of(closed ? name : std::string_view(text).substr(0, text.find_first_of("[(")));
         if (!f) {
-            error = "column " + std::to_string(col + 1) + " \"" + shown(text) +
-                    "\" is not known; the columns are " + known_columns() + " (W, H and V also serve)";
-            return std::nullopt;
+            layout.kept.push_back(static_cast<int>(col));
+            layout.kept_names.push_back(text);
+            continue;
         }
         const auto i = static_cast<std::size_t>(*f);
         if (layout.index[i] != -1) {
-            error = "column " + std::string(NAMES[i]) + " appears twice";
+            error = "columns " + std::to_string(layout.index[i] + 1) + " and " + std::to_string(col + 1) +
+                    " both name " + std::string(what_it_is(*f)) + " (" + std::string(NAMES[i]) +
+                    "): the column appears twice";
             return std::nullopt;
         }
         layout.index[i] = static_cast<int>(col);
-        if (!unit.empty()) {
-            const std::optional<Quantity> q = quantity_of(*f);
-            if (!q) {
-                error = "column " + std::string(NAMES[i]) + " takes no unit";
-                return std::nullopt;
+        bool taken = closed;
+        if (closed && !unit.empty()) {
+            if (*f == Field::PHI) {
+                const std::optional<double> divisor = relative_humidity_divisor(unit);
+                taken = divisor.has_value();
+                layout.phi_divisor = divisor.value_or(1.0);
+            } else if (const std::optional<Quantity> q = quantity_of(*f)) {
+                taken = set_unit(layout.units[i], *q, unit);
+            } else {
+                taken = false;
             }
-            if (!set_unit(layout.units[i], *q, unit)) {
-                error = "column " + std::string(NAMES[i]) + ": \"" + shown(unit) +
-                        "\" is not a unit of it; use one of " + unit_names(*q);
-                return std::nullopt;
-            }
+        }
+        if (!taken) {
+            layout.unit_refusal[i] = unit_refusal(col, text, *f);
+            if (notes)
+                notes->push_back("column " + std::to_string(col + 1) + " \"" + shown(text) + "\": " +
+                                 (closed ? "\"" + shown(unit) + "\" is no unit of " + std::string(what_it_is(*f))
+                                         : std::string("a unit goes in brackets, as T[°C]")) +
+                                 "; " + std::string(what_it_is(*f)) + " takes " + accepted_units(*f) +
+                                 "; the rows that need the column are refused");
         }
     }
 
@@ -188,11 +284,16 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
             if (layout.at(f[0]) >= 0 && layout.at(f[1]) >= 0)
                 pairs.push_back(o);
         }
+        std::string kept;
+        for (const std::string& n : layout.kept_names)
+            kept += (kept.empty() ? "" : ", ") + std::string("\"") + shown(n) + "\"";
+        if (!kept.empty())
+            kept = " (kept as they are: " + kept + ")";
         if (option != 0) {
             if (std::find(pairs.begin(), pairs.end(), option) == pairs.end()) {
                 const std::array<Field, 2> f = option_fields(option);
                 error = "option " + std::to_string(option) + " needs the columns " +
-                        std::string(field_name(f[0])) + " and " + std::string(field_name(f[1]));
+                        std::string(field_name(f[0])) + " and " + std::string(field_name(f[1])) + kept;
                 return std::nullopt;
             }
         } else if (pairs.size() == 1) {
@@ -200,7 +301,7 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
         } else {
             error = pairs.empty()
                         ? "the columns name no input pair; the pairs are TDB with TWB, PHI, ENTH, HMR or VOL, "
-                          "and HMR with VOL, TWB or ENTH"
+                          "and HMR with VOL, TWB or ENTH" + kept
                         : "the columns name more than one input pair; add an OPTION column or give --option";
             return std::nullopt;
         }
@@ -208,7 +309,44 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
     return layout;
 }
 
+std::optional<bool> decimal_comma_shown(const Layout& layout, const std::vector<std::string>& fields)
+{
+    std::vector<std::size_t> numeric;
+    if (layout.header) {
+        for (int col : layout.index)
+            if (col >= 0)
+                numeric.push_back(static_cast<std::size_t>(col));
+    } else {
+        for (std::size_t col = 0; col < fields.size(); ++col)
+            numeric.push_back(col);
+    }
+    bool comma = false, point = false;
+    for (std::size_t col : numeric) {
+        comma = comma || mentions(fields, col, ',');
+        point = point || mentions(fields, col, '.');
+    }
+    if (comma)
+        return true;
+    if (point)
+        return false;
+    return std::nullopt;
+}
+
 std::optional<double> pressure_of_elevation(double z_m) { return core::elevation_kpa(z_m); }
+
+std::optional<double> elevation_of_pressure(double kpa)
+{
+    // The pressure of the standard atmosphere falls with the elevation.
+    double lo = Z_LOWER_M, hi = Z_UPPER_M;
+    const std::optional<double> p_lo = pressure_of_elevation(lo), p_hi = pressure_of_elevation(hi);
+    if (!p_lo || !p_hi || !(kpa <= *p_lo && kpa >= *p_hi))
+        return std::nullopt;
+    for (int i = 0; i < 80 && hi - lo > 1e-6; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (*pressure_of_elevation(mid) > kpa ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
 
 core::RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
@@ -221,13 +359,24 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
 {
     row = RowInputs{};
 
-    // A value of the record: present, and a number.
-    auto value = [&fields, &row](int col, std::string_view name) -> std::optional<double> {
+    if (layout.header && fields.size() != layout.header_fields) {
+        row.refusal = {" *** WRONG NUMBER OF FIELDS:  " + std::to_string(fields.size()) + ", THE HEADER HAS " +
+                       std::to_string(layout.header_fields) + " ***"};
+        return;
+    }
+
+    // A value of the record: present, taken in its unit, and a number.
+    auto value = [&](int col, Field f) -> std::optional<double> {
+        const std::string_view name = field_name(f);
+        if (layout.header && !layout.unit_refusal[static_cast<std::size_t>(f)].empty()) {
+            row.refusal = layout.unit_refusal[static_cast<std::size_t>(f)];
+            return std::nullopt;
+        }
         if (col < 0 || static_cast<std::size_t>(col) >= fields.size() || fields[col].empty()) {
             row.refusal = {" *** MISSING VALUE:  " + std::string(name) + " ***"};
             return std::nullopt;
         }
-        const std::optional<double> v = parse_number(fields[col]);
+        const std::optional<double> v = parse_number(fields[col], layout.dialect.decimal_comma);
         if (!v)
             row.refusal = {" *** NOT A NUMBER:  " + std::string(name) + " = \"" + shown(fields[col]) + "\" ***"};
         return v;
@@ -237,7 +386,7 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
     row.option = layout.option;
     if (row.option == 0) {
         const int at = layout.header ? layout.at(Field::OPTION) : col++;
-        const std::optional<double> o = value(at, "OPTION");
+        const std::optional<double> o = value(at, Field::OPTION);
         if (!o)
             return;
         if (!(*o >= 1 && *o <= 8 && *o == static_cast<int>(*o))) {
@@ -258,22 +407,23 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
         return;
     }
 
-    const std::optional<double> first = value(first_at, field_name(pair[0]));
+    const std::optional<double> first = value(first_at, pair[0]);
     if (!first)
         return;
-    const std::optional<double> second = value(second_at, field_name(pair[1]));
+    const std::optional<double> second = value(second_at, pair[1]);
     if (!second)
         return;
-    row.first = *first;
-    row.second = *second;
+    row.first = pair[0] == Field::PHI ? *first / layout.phi_divisor : *first;
+    row.second = pair[1] == Field::PHI ? *second / layout.phi_divisor : *second;
 
     if (p_at >= 0) {
-        const std::optional<double> p = value(p_at, "P");
+        const std::optional<double> p = value(p_at, Field::P);
         if (!p)
             return;
         row.kpa = pressure_from_display(*p, layout.unit(Field::P).cv);
+        row.pressure_from_row = true;
     } else if (layout.at(Field::ELEV) >= 0) {
-        const std::optional<double> z = value(layout.at(Field::ELEV), "ELEV");
+        const std::optional<double> z = value(layout.at(Field::ELEV), Field::ELEV);
         if (!z)
             return;
         const UnitSet& u = layout.unit(Field::ELEV);

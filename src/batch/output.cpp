@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "batch/csv.h"
 #include "core/units.h"
 
 namespace nimbaris::batch {
@@ -50,47 +49,67 @@ std::string_view status_name(Status s)
 {
     switch (s) {
     case Status::Ok: return "ok";
+    case Status::Fog: return "fog";
     case Status::Warning: return "warning";
     case Status::Refused: return "refused";
     }
     return "";
 }
 
-std::string header_record(const UnitSet& units)
+std::string header_record(const OutputFormat& format, const std::vector<std::string>& kept_names)
 {
-    std::string out = "line,status,option";
+    const char d = format.dialect.delimiter;
+    std::string out;
+    for (const std::string& name : kept_names) {
+        append_field(out, name, d);
+        out += d;
+    }
+    out += "line";
+    out += d;
+    out += "status";
+    out += d;
+    out += "option";
     for (const OutputColumn& c : COLUMNS) {
-        out += ',';
+        out += d;
         std::string name(c.name);
         if (c.quantity) {
             name += '[';
-            name += unit_name(units, *c.quantity);
+            name += unit_name(format.units, *c.quantity);
             name += ']';
         }
-        append_field(out, name);
+        append_field(out, name, d);
     }
-    out += ",message\n";
+    out += d;
+    out += "message\n";
     return out;
 }
 
-void append_record(std::string& out, long line, Status status, int option, const double* props_row,
-                   std::string_view message, const UnitSet& units)
+void append_record(std::string& out, const std::vector<int>& kept, const std::vector<std::string>& fields,
+                   long line, Status status, int option, const double* props_row, std::string_view message,
+                   const OutputFormat& format)
 {
+    const char d = format.dialect.delimiter;
+    for (int col : kept) {
+        if (col >= 0 && static_cast<std::size_t>(col) < fields.size())
+            append_field(out, fields[col], d);
+        out += d;
+    }
     out += std::to_string(line);
-    out += ',';
+    out += d;
     out += status_name(status);
-    out += ',';
+    out += d;
     if (option != 0)
         out += static_cast<char>('0' + option);
     for (const OutputColumn& c : COLUMNS) {
-        out += ',';
+        out += d;
         if (props_row) {
             const double x = props_row[c.column - 1];
-            append_number(out, c.quantity ? to_display(*c.quantity, x, units.cv) : x);
+            append_number(out, c.quantity ? to_display(*c.quantity, x, format.units.cv) : x, format.dialect,
+                          format.digits);
         }
     }
-    out += ',';
-    append_field(out, message);
+    out += d;
+    append_field(out, message, d);
     out += '\n';
 }
 

@@ -1,34 +1,51 @@
-// The output CSV: one record per input record, in input order, with every
+// The output CSV: one record per input record, in input order: first the
+// input's columns that the batch does not use, copied as they are, then every
 // property of the state in the output units.
 //
-//   line,status,option,TDB[C],TWB[C],TDP[C],P[kPa],PSATWB[kPa],HMR[kg/kg],
-//   Psat[kPa],PHI,VOL[m^3/kg],ENTH[kJ/kg],ENTR[kJ/kg-K],message
+//   [kept columns,]line,status,option,TDB[C],TWB[C],TDP[C],P[kPa],PSATWB[kPa],
+//   HMR[kg/kg],Psat[kPa],PHI,VOL[m^3/kg],ENTH[kJ/kg],ENTR[kJ/kg-K],message
 //
-// status is "ok", "warning" (a solver gave up and its fallback is shown; the
-// message says which) or "refused" (the property fields are empty and the
-// message is the refusal). Numbers are written in their shortest form that
-// reads back to the same double.
+// status is "ok", "fog" (a complete state beyond saturation, PHI above 1),
+// "warning" (a solver gave up and its fallback is shown; the message says
+// which) or "refused" (the property fields are empty and the message is the
+// refusal). Numbers are written in their shortest form that reads back to
+// the same double, or with a given number of significant digits; the
+// delimiter and decimal mark are those of the output dialect.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "batch/csv.h"
 #include "batch/units.h"
 #include "core/property_row.h"
 
 namespace nimbaris::batch {
 
-enum class Status { Ok, Warning, Refused };
+// Fog: a complete state beyond saturation (PHI above 1), as from a fog
+// measurement or from swapped columns; reported apart so that it is seen.
+enum class Status { Ok, Fog, Warning, Refused };
 
 std::string_view status_name(Status s);
 
-// The header record, line end included.
-std::string header_record(const UnitSet& units);
+// How the output is written.
+struct OutputFormat {
+    UnitSet units;
+    Dialect dialect;
+    int digits = 0;  // significant digits, 0: the shortest exact form
+};
 
-// One output record, line end included. PROPS_ROW: a completed property row in
-// table units (columns 1 to 11), or null for a refused record. OPTION 0 leaves
-// the option field empty.
-void append_record(std::string& out, long line, Status status, int option, const double* props_row,
-                   std::string_view message, const UnitSet& units);
+// The header record, line end included. KEPT_NAMES: the header texts of the
+// columns copied as they are.
+std::string header_record(const OutputFormat& format, const std::vector<std::string>& kept_names = {});
+
+// One output record, line end included. KEPT: the values of the copied
+// columns (taken from FIELDS at the indexes KEPT; a missing one is empty).
+// PROPS_ROW: a completed property row in table units (columns 1 to 11), or
+// null for a refused record. OPTION 0 leaves the option field empty.
+void append_record(std::string& out, const std::vector<int>& kept, const std::vector<std::string>& fields,
+                   long line, Status status, int option, const double* props_row, std::string_view message,
+                   const OutputFormat& format);
 
 }  // namespace nimbaris::batch

@@ -1,5 +1,6 @@
 // Display units by name: the names accepted for each unit choice of the units
-// menus, and the presets built from the same choices.
+// menus, the few units data files use that the menus do not offer, and the
+// presets built from the menus' choices.
 #include "batch/units.h"
 
 #include <algorithm>
@@ -7,21 +8,39 @@
 #include <cctype>
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace nimbaris::batch {
 
 namespace {
 
-// The names accepted for each unit choice, separated by '|', lower case, in the
-// order of unit_choices().
-constexpr std::array<std::string_view, 4> TEMPERATURE_SPELLINGS{"c|degc", "r|degr", "k", "f|degf"};
-constexpr std::array<std::string_view, 6> PRESSURE_SPELLINGS{"kpa", "mpa", "psia|psi", "bar", "inhg", "atm"};
+// The names accepted for each unit choice, separated by '|', in the order of
+// unit_choices(); compared without regard to case. "°" is the UTF-8 degree
+// sign (a Latin-1 one, byte B0, is taken as the same).
+constexpr std::array<std::string_view, 4> TEMPERATURE_SPELLINGS{"C|°C|degC", "R|°R|degR", "K", "F|°F|degF"};
+constexpr std::array<std::string_view, 6> PRESSURE_SPELLINGS{"kPa", "MPa", "psia|psi", "bar", "inHg", "atm"};
 constexpr std::array<std::string_view, 2> VOLUME_SPELLINGS{"m^3/kg|m3/kg", "ft^3/lbm|ft3/lbm|ft3/lb"};
-constexpr std::array<std::string_view, 2> ENTHALPY_SPELLINGS{"kj/kg", "b/lbm|btu/lbm|btu/lb"};
-constexpr std::array<std::string_view, 2> ENTROPY_SPELLINGS{"kj/kg-k|kj/kgk", "b/lbm-r|btu/lbm-r"};
+constexpr std::array<std::string_view, 2> ENTHALPY_SPELLINGS{"kJ/kg", "B/lbm|Btu/lbm|Btu/lb"};
+constexpr std::array<std::string_view, 2> ENTROPY_SPELLINGS{"kJ/kg-K|kJ/kgK", "B/lbm-R|Btu/lbm-R"};
 constexpr std::array<std::string_view, 3> HUMIDITY_RATIO_SPELLINGS{"kg/kg", "lbm/lbm|lb/lb",
                                                                    "grn/lbm|grains/lbm|gr/lb"};
 constexpr std::array<std::string_view, 3> LENGTH_SPELLINGS{"m|meters|metres", "ft|feet", "yd|yards"};
+
+// Units of data files that the menus do not offer, with their labels and
+// factors in the menus' form (display units per table unit: kPa, kg/kg).
+struct ExtraUnit {
+    Quantity quantity;
+    std::string_view spellings;
+    UnitChoice choice;
+};
+constexpr std::array<ExtraUnit, 3> EXTRA_UNITS{{
+    {Quantity::Pressure, "Pa", {"    Pa  ", "(Pa)", 1000.0, 0.0}},
+    {Quantity::Pressure, "hPa|mbar", {"   hPa  ", "(hPa)", 10.0, 0.0}},
+    {Quantity::HumidityRatio, "g/kg", {"   g/kg ", "(g/kg)", 1000.0, 0.0}},
+}};
+
+constexpr std::string_view RELATIVE_HUMIDITY_PERCENT = "%";
+constexpr std::string_view RELATIVE_HUMIDITY_FRACTION = "-|1";
 
 std::span<const std::string_view> spellings_of(Quantity q)
 {
@@ -37,24 +56,46 @@ std::span<const std::string_view> spellings_of(Quantity q)
     return {};
 }
 
-std::string lower(std::string_view text)
+// Lower case, blanks dropped, a Latin-1 degree sign made UTF-8.
+std::string key_of(std::string_view text)
 {
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string s;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ')
+            continue;
+        if (c == 0xB0 && (i == 0 || static_cast<unsigned char>(text[i - 1]) != 0xC2))
+            s += "\xC2\xB0";
+        else
+            s += static_cast<char>(std::tolower(c));
+    }
     return s;
 }
 
-bool spelled(std::string_view spellings, std::string_view name)
+bool spelled(std::string_view spellings, std::string_view key)
 {
     while (!spellings.empty()) {
         const std::size_t bar = spellings.find('|');
-        if (spellings.substr(0, bar) == name)
+        if (key_of(spellings.substr(0, bar)) == key)
             return true;
         if (bar == std::string_view::npos)
             break;
         spellings.remove_prefix(bar + 1);
     }
     return false;
+}
+
+void append_spellings(std::string& out, std::string_view spellings)
+{
+    while (!spellings.empty()) {
+        const std::size_t bar = spellings.find('|');
+        if (!out.empty())
+            out += ", ";
+        out += spellings.substr(0, bar);
+        if (bar == std::string_view::npos)
+            break;
+        spellings.remove_prefix(bar + 1);
+    }
 }
 
 std::array<UnitSet, 4> make_presets()
@@ -97,12 +138,18 @@ std::optional<int> preset_number(std::string_view name)
 
 bool set_unit(UnitSet& set, Quantity q, std::string_view name)
 {
-    const std::string key = lower(name);
+    const std::string key = key_of(name);
     const std::span<const UnitChoice> choices = unit_choices(q);
     const std::span<const std::string_view> spellings = spellings_of(q);
     for (std::size_t i = 0; i < spellings.size() && i < choices.size(); ++i) {
         if (spelled(spellings[i], key)) {
             nimbaris::set_unit(set.cv, set.lb, q, choices[i]);
+            return true;
+        }
+    }
+    for (const ExtraUnit& e : EXTRA_UNITS) {
+        if (e.quantity == q && spelled(e.spellings, key)) {
+            nimbaris::set_unit(set.cv, set.lb, q, e.choice);
             return true;
         }
     }
@@ -127,12 +174,38 @@ std::string unit_name(const UnitSet& set, Quantity q)
 std::string unit_names(Quantity q)
 {
     std::string out;
-    for (const UnitChoice& c : unit_choices(q)) {
-        if (!out.empty())
-            out += ", ";
-        out += trimmed(c.name);
-    }
+    for (std::string_view s : spellings_of(q))
+        append_spellings(out, s);
+    for (const ExtraUnit& e : EXTRA_UNITS)
+        if (e.quantity == q)
+            append_spellings(out, e.spellings);
     return out;
 }
+
+std::string_view quantity_name(Quantity q)
+{
+    switch (q) {
+    case Quantity::Temperature: return "temperature";
+    case Quantity::Pressure: return "pressure";
+    case Quantity::Volume: return "specific volume";
+    case Quantity::Enthalpy: return "enthalpy";
+    case Quantity::Entropy: return "entropy";
+    case Quantity::HumidityRatio: return "humidity ratio";
+    case Quantity::Length: return "elevation";
+    }
+    return "";
+}
+
+std::optional<double> relative_humidity_divisor(std::string_view name)
+{
+    const std::string key = key_of(name);
+    if (key.empty() || spelled(RELATIVE_HUMIDITY_FRACTION, key))
+        return 1.0;
+    if (spelled(RELATIVE_HUMIDITY_PERCENT, key))
+        return 100.0;
+    return std::nullopt;
+}
+
+std::string_view relative_humidity_units() { return "% (percent), - or 1 (fraction)"; }
 
 }  // namespace nimbaris::batch

@@ -52,6 +52,15 @@ Refusal check_before_second_input(const Entry& e, EntryUnits units);
 // stand-in for a humidity ratio of 0 under options 6 and 7).
 Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 
+// After the second input, before the engine: refuses inputs that no moist air
+// can have (a volume, enthalpy or wet bulb below that of dry air at the dry
+// bulb, a relative humidity that leaves no dry air, a volume, enthalpy or wet
+// bulb that puts the dry bulb outside -100 to 200 °C for options 6 to 8, a
+// humidity ratio whose frost point lies below the engine's DEW_POINT_FLOOR),
+// naming the quantity and its limit. units: the second input's (the dew point
+// is shown in its temperature unit).
+Refusal check_state_exists(const Entry& e, EntryUnits units);
+
 // Why a state from the engine describes no physical state (a negative
 // humidity ratio, a wet bulb above the dry bulb of unsaturated air, ...), or
 // empty when it is one. States beyond saturation (PHI of 1 or more) are
@@ -60,9 +69,12 @@ std::string_view no_physical_state(const State& s);
 
 // The state of an entry that passed every check: the engine's result, the
 // solver warnings (each also passed on to the calling thread's warning sink,
-// so a screen shows them where they happen), and the completion (a refusal
-// of no physical state; PHI 0 at or above the boiling point).
-Outcome solve(const Entry& e);
+// so a screen shows them where they happen), and the completion: a refusal of
+// a computed humidity ratio whose frost point lies below the engine's floor
+// (shown in the temperature unit of UNITS) or of no physical state; dry air
+// found a rounding below W = 0 taken as dry; PHI 0 at or above the boiling
+// point.
+Outcome solve(const Entry& e, EntryUnits units);
 
 // The whole calculation: option, pressure, both inputs in their display
 // units, the engine and the completion. The outcome of the first check that
@@ -73,6 +85,10 @@ Outcome calculate(Entry e, double first, double second, EntryUnits pressure_unit
 // The mean pressure (kPa) of the standard atmosphere at elevation z (m), or
 // nothing outside -500 to 10 000 m.
 std::optional<double> elevation_kpa(double z);
+
+// Whether t (°C) is at or above the saturation (boiling) temperature of the
+// total pressure pa (Pa).
+bool at_or_above_saturation(double t, double pa);
 
 // A refusal's lines as one line: each without its surrounding blanks, joined
 // by " / " (the batch's form).

@@ -19,6 +19,14 @@ constexpr int STEP_LIMIT = 20;
 // Probe step where 0.001·xw is 0 (an iterate at xw = 0 exactly): the step the
 // routines take at xw = 0.001.
 constexpr double ZERO_XW_STEP = 1e-06;
+// The smallest probe step in xw: below it (xw below 1e-09, air all but dry)
+// the probes' v and h differ by little more than their rounding.
+constexpr double SMALLEST_XW_STEP = 1e-12;
+// kJ/kg dry air: the smallest enthalpy the relative tolerances of HFN2IT and
+// HFUNIT are taken of. A target of exactly 0 (an enthalpy of 0 kJ/kg, or a
+// wet bulb near -6 °C at 101325 Pa for HFUNIT) had a tolerance of 0 that no
+// point met: the routine ended with its warning after 21 steps.
+constexpr double ENTHALPY_SCALE = 1.0;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
 struct Trial {
@@ -63,7 +71,8 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         if (std::fabs(F) < tol)
             return;
 
-        const double d = detail::probe_step(xw, 0.001 * xw, ZERO_XW_STEP);
+        const double d = detail::probe_step(
+            xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
         const Trial up = trial_at(T, P, xw + d);
         if (std::fabs(matched(up) - target) < tol) {
             result = up;
@@ -124,14 +133,14 @@ void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, dou
 //   W   kg/kg              out     humidity ratio
 //   V   m³/kg dry air      out     specific volume
 //   S   kJ/(kg dry air·K)  out     entropy
-// Leaves PHYCON and VIRDAT set for T. A target of exactly 0 gives a tolerance
-// of 0, which no point meets: the routine then ends with its warning.
+// Leaves PHYCON and VIRDAT set for T.
 void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, double& V,
             double& S)
 {
     Trial r;
     solve_composition("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
-                      std::fabs(H) * 1e-09, xw, r, [](const Trial& tr) { return tr.h; });
+                      std::fmax(std::fabs(H), ENTHALPY_SCALE) * 1e-09, xw, r,
+                      [](const Trial& tr) { return tr.h; });
     xa = r.xa;
     W = r.W;
     V = r.v;
@@ -157,7 +166,7 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
 {
     Trial r;
     solve_composition("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
-                      std::fabs(G) * 1e-07, xw, r,
+                      std::fmax(std::fabs(G), ENTHALPY_SCALE) * 1e-07, xw, r,
                       [hw](const Trial& tr) { return tr.h - tr.W * hw; });
     xa = r.xa;
     W = r.W;

@@ -12,19 +12,41 @@ namespace nimbaris::engine {
 
 namespace {
 
-constexpr double UPPER_LIMIT = 100.0;   // °C, the iteration stops at once
-constexpr double LOWER_LIMIT = -200.0;  // °C, fall back to the estimate
 constexpr int STEP_LIMIT = 20;
+// Water to dry air, as ENHANC forms Ws from the vapour mole fraction.
+constexpr double MOLAR_MASS_RATIO = 18.01528 / 28.9645;
+
+// Relative tolerance on W. An absolute tolerance (1e-08 kg/kg) is coarser
+// than W itself for very dry air: W = 1e-08 at -50 °C stopped 3 K off its
+// frost point. Relative to W, the dew point is right to far below a
+// millikelvin from the boiling limit down to the coldest frost point.
+constexpr double RELATIVE_TOLERANCE = 1e-09;
+
+// Vertex of the cold branch of the fit: below this logarithm of the vapour
+// pressure (in inHg, about 0.003 Pa) the parabola turns and rises again.
+constexpr double COLD_FIT_VERTEX = -24.873 / (2.0 * 0.8927);
+
+// Clausius-Clapeyron line over ice for those vapour pressures: through the
+// ice saturation pressure at -100 °C, with the latent heat of sublimation
+// over the gas constant of water vapour. It stays within a kelvin of the
+// formulation's own frost point from 0 °C down to -190 °C.
+constexpr double ICE_ANCHOR_T = 173.15;    // K
+constexpr double ICE_ANCHOR_PS = 0.0014051;  // Pa
+constexpr double SUBLIMATION_OVER_R = 6150.0;  // K
 
 // Ideal-gas dew point in °C: a fit of the saturation temperature in °F to the
 // logarithm of the vapour partial pressure in inches of mercury. The fit is a
-// parabola in alpha, so for vapour pressures below about 0.002 Pa the warm
-// branch rises again above 32 °F and is used (W = 1e-10 at 101325 Pa gives
-// about 86 °C); the iteration then has a long way down.
+// parabola in alpha, so for vapour pressures below about 0.003 Pa it turns and
+// climbs again (W = 1e-10 at 101325 Pa gave about 86 °C, W below 5.5e-11
+// more than 100 °C); there the estimate comes from the line over ice instead.
 double ideal_gas_dew_point(double P, double W)
 {
-    const double pw = P * W / (0.62198 + W) * 0.00029529980164712326;  // inHg
-    const double alpha = std::log(pw);
+    const double pw = P * W / (0.62198 + W);  // Pa
+    const double alpha = std::log(pw * 0.00029529980164712326);
+    if (alpha < COLD_FIT_VERTEX) {
+        const double T = 1.0 / (1.0 / ICE_ANCHOR_T - std::log(pw / ICE_ANCHOR_PS) / SUBLIMATION_OVER_R);
+        return T - 273.15;
+    }
     double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);  // °F
     if (t < 32.0)
         t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
@@ -36,6 +58,7 @@ double ideal_gas_dew_point(double P, double W)
 // give no finite number.
 struct SaturatedW {
     double Ws = 0.0;
+    double xws = 0.0;  // vapour mole fraction of the saturated air
     bool defined = false;
 };
 
@@ -44,7 +67,9 @@ SaturatedW saturated_w(double t, double P)
     const detail::Saturation sat = detail::saturation_at(t, P);
     if (sat.hot || !std::isfinite(sat.Ws))
         return {};
-    return {sat.Ws, true};
+    // From Ws rather than ENHANC's 1 - xas, which has no digits left for
+    // the vapour of very dry air.
+    return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
 }  // namespace
@@ -55,62 +80,90 @@ SaturatedW saturated_w(double t, double P)
 //   TDP  °C     out  dew point (frost point below 0.01 °C)
 // Leaves PHYCON and VIRDAT at the last temperature evaluated.
 //
+// The root is kept in a bracket: the warmest point known to be too cold
+// (Ws below W) and the coldest known to be too warm (Ws above W, or at or
+// above the saturation temperature of P, where there is no saturation
+// humidity ratio: every finite W has its dew point below it). A Newton step
+// that leaves the bracket is replaced by its midpoint, and the replacement
+// counts as a step. The bracket starts as DEW_POINT_FLOOR and the saturation
+// temperature. This replaces two early returns of the method: at 100 °C and
+// above (which returned the estimate unsolved, saturated air at 200 °C and
+// 2000 kPa showing a dew point of 170 °C) and below -200 °C.
+//
+// Frost points below -100 °C, the ice equation's range, are extrapolated with
+// the same equations down to DEW_POINT_FLOOR; W below the saturation humidity
+// ratio there has no dew point in the formulation: the routine warns
+// DEW_POINT_OUT_OF_RANGE and returns the floor.
+//
 // Decided here, where the design leaves it open:
-// - A point at or above the saturation temperature of P has no saturation
-//   humidity ratio; any finite W has its dew point below that temperature, so
-//   such a point is too warm. It is replaced by the midpoint between it and
-//   the last point that was defined (before any, the lower limit -200 °C),
-//   and the replacement counts as a step. This happens below 101325 Pa, where
-//   the boiling temperature is under the 100 °C limit (for example W = 1e-10
-//   at 70 kPa, whose estimate of about 94 °C lies above the 90 °C boiling
-//   point).
-// - A probe beyond that temperature is left out: the slope is then taken
-//   one-sided, between the current point and the other probe.
+// - A probe beyond the saturation temperature is left out: the slope is then
+//   taken one-sided, between the current point and the other probe.
 // - A probe step of exactly 0 (current point at -0.001 °C), or one too small
 //   to move the probes off the current point, is replaced by 1e-05 K.
 void DEWPTT(double P, double W, double& TDP)
 {
-    // The tolerance drops four orders of magnitude at W = 0.001: 1e-08 below
-    // it, W·1e-09 (1e-12 at 0.001) from it upward.
-    double tol = W * 1e-09;
-    if (W < 0.001)
-        tol = 1e-08;
-
     if (W <= 0.0) {
         TDP = 0.0;
         return;
     }
+    const double tol = W * RELATIVE_TOLERANCE;
+    // The Newton step is taken on the vapour mole fraction, xws(t) - xw, while
+    // the test stays on W. Ws = EPSMW·xws / (1 - xws) has a pole at the
+    // saturation temperature, so near it the slope of Ws between probes a
+    // kelvin or two apart says nothing and the steps crawl (W above about 10
+    // kg/kg ran out of steps); xws reaches 1 there smoothly. For W well below
+    // 1 kg/kg the two are proportional and the steps those of Ws - W.
+    const double xw = W / (MOLAR_MASS_RATIO + W);
 
     const double estimate = ideal_gas_dew_point(P, W);
+    double cold = DEW_POINT_FLOOR;  // too cold, once checked
+    bool floor_checked = false;
+    double warm = INFINITY;         // too warm (or no saturated air)
     TDP = estimate;
-    double anchor = LOWER_LIMIT;  // last current point that was defined
 
-    for (int n = 0;;) {
-        // Both limits apply before every evaluation, the first included.
-        if (std::isfinite(TDP)) {
-            if (TDP >= UPPER_LIMIT)
-                return;
-            if (TDP < LOWER_LIMIT) {
-                TDP = estimate;
-                warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. IDEAL GAS RELATION IS USED.", TDP);
-                return;
-            }
+    const auto note = [&](double t, const SaturatedW& s) {
+        if (!s.defined || s.Ws > W)
+            warm = std::fmin(warm, t);
+        else if (s.Ws < W)
+            cold = std::fmax(cold, t);
+    };
+    // Replaces a point outside the bracket by its midpoint; false when W lies
+    // below the saturation humidity ratio of the floor.
+    const auto inside = [&](double t) -> bool {
+        if (std::isfinite(t) && t > cold && t < warm)
+            return TDP = t, true;
+        if (!floor_checked && !(t > cold)) {
+            floor_checked = true;
+            const SaturatedW at_floor = saturated_w(DEW_POINT_FLOOR, P);
+            if (at_floor.defined && at_floor.Ws > W)
+                return false;
         }
+        TDP = std::isfinite(warm) ? 0.5 * (cold + warm) : 0.5 * (cold + TDP);
+        if (!std::isfinite(TDP))
+            TDP = cold;
+        return true;
+    };
 
-        const SaturatedW here = std::isfinite(TDP) ? saturated_w(TDP, P) : SaturatedW{};
+    if (!inside(TDP)) {
+        TDP = DEW_POINT_FLOOR;
+        warn("DEWPTT", DEW_POINT_OUT_OF_RANGE, TDP);
+        return;
+    }
+    for (int n = 0;;) {
+        const SaturatedW here = saturated_w(TDP, P);
+        note(TDP, here);
         if (!here.defined) {
-            TDP = std::isfinite(TDP) ? 0.5 * (TDP + anchor) : anchor;
             if (++n > STEP_LIMIT) {
                 warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
                 return;
             }
+            inside(0.5 * (TDP + cold));
             continue;
         }
-        anchor = TDP;
 
-        const double F = here.Ws - W;
-        if (std::fabs(F) < tol)
+        if (std::fabs(here.Ws - W) < tol)
             return;
+        const double F = here.xws - xw;
 
         // Negative below -0.001 °C: the probes swap sides, the slope is the same.
         const double d = detail::probe_step(TDP, 0.01 * TDP + 1e-05, 1e-05);
@@ -118,11 +171,13 @@ void DEWPTT(double P, double W, double& TDP)
         const double t_down = TDP - d;
 
         const SaturatedW up = saturated_w(t_up, P);
+        note(t_up, up);
         if (up.defined && std::fabs(up.Ws - W) < tol) {
             TDP = t_up;
             return;
         }
         const SaturatedW down = saturated_w(t_down, P);
+        note(t_down, down);
         if (down.defined && std::fabs(down.Ws - W) < tol) {
             TDP = t_down;
             return;
@@ -130,21 +185,25 @@ void DEWPTT(double P, double W, double& TDP)
 
         double D = 0.0;
         if (up.defined && down.defined)
-            D = (up.Ws - down.Ws) / (2.0 * d);
+            D = (up.xws - down.xws) / (2.0 * d);
         else if (down.defined)
-            D = (here.Ws - down.Ws) / d;
+            D = (here.xws - down.xws) / d;
         else if (up.defined)
-            D = (up.Ws - here.Ws) / d;
-        if (D == 0.0) {
-            TDP = estimate;
-            warn("DEWPTT", "*** DELTA W IS ZERO IN DEWPTT. IDEAL GAS RELATION IS USED. ***", TDP);
-            return;
-        }
+            D = (up.xws - here.xws) / d;
 
-        TDP = TDP - F / D;
+        // A slope of 0 (xws underflowing far below the root, say) gives no
+        // Newton step; the bracket still does.
+        const double next = D != 0.0 ? TDP - F / D : NAN;
         if (++n > STEP_LIMIT) {
             // The 21st step is applied and returned unchecked.
+            if (std::isfinite(next))
+                TDP = next;
             warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
+            return;
+        }
+        if (!inside(next)) {
+            TDP = DEW_POINT_FLOOR;
+            warn("DEWPTT", DEW_POINT_OUT_OF_RANGE, TDP);
             return;
         }
     }

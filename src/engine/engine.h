@@ -119,6 +119,16 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps);
 
 // ---------------------------------------------------------------- solvers
 
+// The coldest dew (frost) point DEWPTT gives, °C. Below -100 °C, the range of
+// the ice equation, the same equations are extrapolated: at every pressure up
+// to 5000 kPa the saturation humidity ratio still rises monotonically with
+// temperature down to here (at 5000 kPa it turns near -195 °C). Air drier
+// than saturated air at this temperature has no dew point in the formulation:
+// DEWPTT then warns DEW_POINT_OUT_OF_RANGE and returns the floor.
+constexpr double DEW_POINT_FLOOR = -190.0;
+inline constexpr std::string_view DEW_POINT_OUT_OF_RANGE =
+    "*** DEW POINT LIES OUTSIDE THE FORMULATION'S RANGE. ***";
+
 void DEWPTT(double P, double W, double& TDP);
 void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB);
 void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,

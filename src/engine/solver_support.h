@@ -150,4 +150,16 @@ inline double probe_step(double x, double d, double fallback)
     return (x + d == x || x - d == x) ? fallback : d;
 }
 
+// The same for a step with no offset (0.001·x): near x = 0 it is not 0 but
+// so small that the probes' values differ by little more than their rounding,
+// and the slope is noise (a dry-bulb iterate at 4e-12 °C, left by a first
+// guess of TDP + 30 for saturated air at -30 °C, never converged). Such a
+// step is widened to `smallest`.
+inline double probe_step_at_least(double d, double smallest)
+{
+    if (std::fabs(d) >= smallest)
+        return d;
+    return d < 0.0 ? -smallest : smallest;
+}
+
 }  // namespace nimbaris::engine::detail

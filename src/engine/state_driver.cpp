@@ -78,8 +78,16 @@ bool solve_state(int OPTION, PropertySet& S)
         break;
     }
 
-    if (W == ZERO_HUMIDITY_STAND_IN)
+    // Only where the screen stores the stand-in: a humidity ratio of 1.0E-10
+    // given with option 4 or computed by another pair is air with a frost
+    // point (near -140 °C at 101.325 kPa), not bone-dry air.
+    // The relative humidity is that of bone-dry air too: the stand-in over
+    // the saturation humidity ratio of cold compressed air (4e-10 kg/kg at
+    // -100 °C and 2000 kPa) gave 0.23.
+    if ((OPTION == 6 || OPTION == 7) && W == ZERO_HUMIDITY_STAND_IN) {
         TDP = 0.0;
+        PHI = 0.0;
+    }
 
     S.TDB = TDB;
     S.TWB = TWB;

@@ -22,6 +22,11 @@ constexpr int TOTAL_LIMIT = 50;  // TDB2IT, Newton and bisection together
 // Probe step used where 0.001·T is 0 (T exactly 0 °C after a step): the step
 // the routines take at 1 °C.
 constexpr double ZERO_T_STEP = 0.001;
+// K: the smallest probe step, that of 0.001·T at 0.1 °C.
+constexpr double SMALLEST_T_STEP = 1e-04;
+// kJ/kg dry air: the smallest enthalpy the relative tolerance of TDBITR is
+// taken of (about the enthalpy of dry air over one kelvin).
+constexpr double ENTHALPY_SCALE = 1.0;
 
 }  // namespace
 
@@ -39,17 +44,20 @@ constexpr double ZERO_T_STEP = 0.001;
 // Decided here, where the design leaves it open:
 // - W = 0 (humidity ratio and enthalpy with W entered as 0) would make
 //   xa = EPSMW·xw / W a 0/0; it is dry air, xa = 1.
-// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K.
+// - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K,
+//   one below 1e-04 K (T within 0.1 K of 0 °C) by 1e-04 K.
 // - A slope of 0, or a correction that is not a finite number, gives no step:
 //   the routine stops with its warning, returning the current point.
-// A target enthalpy of exactly 0 gives a tolerance of 0 that no point meets:
-// the routine then always ends with its warning after 21 steps.
+// The tolerance is relative to the target, but never below that of a target
+// of 1 kJ/kg: a target of exactly 0 (or one so close to it that the tolerance
+// lies below the rounding of h) had a tolerance no point met, and the routine
+// ended with its warning after 21 steps.
 void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,
             double& xw)
 {
     if (T == 0.0)
         T = 0.0001;
-    const double tol = std::fabs(H) * 5e-07;
+    const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
 
     for (int n = 0;;) {
         const detail::AirState here = detail::air_state(T, P, W);
@@ -62,7 +70,8 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             return;
 
         // Negative below 0 °C: the probes swap sides, the slope is the same.
-        const double d = detail::probe_step(T, 0.001 * T, ZERO_T_STEP);
+        const double d =
+            detail::probe_step(T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
         const double t_up = T + d;
         const double t_down = T - d;
 
@@ -145,14 +154,17 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     const double tol = V * 5e-07;
     int n = 0;
 
-    // Newton stage from 30 °C.
-    double t = 30.0;
+    // Newton stage from the ideal-gas temperature. (A fixed start at 30 °C
+    // was more than 100 K from hot or cold air: the first correction then
+    // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
+    double t = Tig;
     for (;;) {
         const double F = evaluate(t);
         if (std::fabs(F) < tol)
             return;
 
-        const double d = detail::probe_step(t, 0.001 * t, ZERO_T_STEP);
+        const double d =
+            detail::probe_step(t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
         const double t_up = t + d;
         const double t_down = t - d;
         const detail::AirState up = detail::air_state(t_up, P, W);

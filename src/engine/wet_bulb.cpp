@@ -15,6 +15,11 @@ namespace {
 
 constexpr int STEP_LIMIT = 20;
 constexpr double HOT_ANCHOR = -100.0;  // °C, see WETTP
+// kg/kg: above this the Newton residual is scaled, see WETTP.
+constexpr double STEAM_W = 1.0;
+// The liquid balance's end at 0 °C: the smallest temperature above 0 °C,
+// where HWHSWS already takes the water as liquid.
+constexpr double LIQUID_ZERO = 5e-324;
 
 // Saturation pressure of the pure condensed phase at t (liquid above 0 °C,
 // ice otherwise), for a point that HWHSWS could not evaluate.
@@ -32,6 +37,7 @@ struct Balance {
     double h = 0.0;
     double ps = 0.0;
     bool defined = false;
+    double scale = 1.0;  // of the Newton residual, see WETTP
 };
 
 Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
@@ -41,6 +47,10 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
         return b;
     HWHSWS(t, W, P, b.h, b.ps);
     b.defined = std::isfinite(b.h) && std::isfinite(b.ps);
+    if (b.defined && W > STEAM_W) {
+        const detail::Saturation sat = detail::saturation_at(t, P);
+        b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
+    }
     return b;
 }
 
@@ -56,6 +66,25 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 //   PSATWB  Pa             out  saturation pressure of liquid water (TWB above
 //                               0 °C) or ice (otherwise) at TWB, always the TWB returned
 // Leaves PHYCON and VIRDAT at the last temperature evaluated.
+//
+// One wet bulb per state near 0 °C. The balance takes the water as liquid
+// above 0 °C and as ice at 0 °C and below, so it jumps at 0 °C by
+// (Ws - W)·(latent heat of fusion): down by up to 10 kJ/kg at low pressure
+// for air drier than saturated air at 0 °C. Enthalpies within that jump have
+// two roots, a liquid one just above 0 °C and an ice one just below (80 °C,
+// W 0.01 at 10 kPa: +0.63 °C and -0.42 °C), and a Newton iteration finds
+// whichever is nearer its start. The rule here:
+// - The liquid root whenever there is one: H at least the liquid balance at
+//   0 °C (approached from above). A wetted wick stays liquid unless it has to
+//   cool below 0 °C to balance.
+// - Otherwise the ice root, when H is at most the ice balance at 0 °C.
+// - Otherwise (air wetter than saturated air at 0 °C, with H between the two
+//   balances: fog only) neither balance closes; the wick sits at 0 °C with ice
+//   and water together, and TWB = 0 °C (PSATWB over ice).
+// The iteration is kept on the side of 0 °C the rule chooses: a step that
+// leaves it, or that leaves the bracket formed by the points already found
+// too warm and too cold, is replaced by the midpoint between the current
+// point and the bound it crossed, and counts as a step.
 //
 // Decided here, where the design leaves it open:
 // - Trial points at or above the saturation temperature of P are never handed
@@ -91,16 +120,62 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
+
+    // A first guess above 0 °C that balances at once is the liquid root, the
+    // only one above 0 °C (saturated air: TWB = TDB with no probe evaluated).
+    if (t > 0.0) {
+        const Balance first = balance_at(t, W, P, limit);
+        if (first.defined && std::fabs(first.h - H) < tol) {
+            TWB = t;
+            PSATWB = first.ps;
+            return;
+        }
+    }
+
+    // The side of 0 °C the root lies on, by the rule above.
+    double cold = -INFINITY;  // known too cold (balance below H)
+    double warm = INFINITY;   // known too warm (balance above H, or no balance)
+    const Balance liquid_at_zero = balance_at(LIQUID_ZERO, W, P, limit);
+    const bool liquid = liquid_at_zero.defined && H >= liquid_at_zero.h;
+    if (liquid) {
+        cold = LIQUID_ZERO;
+        if (!(t > cold))
+            t = TDB > 0.0 && !hot ? 0.5 * TDB : 1.0;
+    } else {
+        const Balance ice_at_zero = balance_at(0.0, W, P, limit);
+        if (ice_at_zero.defined && H > ice_at_zero.h) {
+            TWB = 0.0;
+            PSATWB = ice_at_zero.ps;
+            return;
+        }
+        warm = 0.0;
+        if (!(t < warm))
+            t = TDP < 0.0 ? 0.5 * TDP : -1.0;
+    }
+
     double anchor = TDB;
     if (hot)
         anchor = limit.below(TDP) ? TDP : HOT_ANCHOR;
+    // The anchor must lie on the chosen side and below the saturation
+    // temperature: the liquid balance's end at 0 °C was evaluated, and -100 °C
+    // lies below the saturation temperature of every working pressure.
+    if (!(anchor > cold && anchor < warm))
+        anchor = liquid ? LIQUID_ZERO : HOT_ANCHOR;
 
     bool evaluated = false;  // TWB and PSATWB hold an evaluated point
     TWB = t;
     PSATWB = 0.0;
 
+    const auto note = [&](double at, const Balance& b) {
+        if (!b.defined || b.h > H)
+            warm = std::fmin(warm, at);
+        else if (b.h < H)
+            cold = std::fmax(cold, at);
+    };
+
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
+        note(t, here);
         if (!here.defined) {
             t = std::isfinite(t) ? 0.5 * (t + anchor) : anchor;
             if (++n > STEP_LIMIT) {
@@ -118,9 +193,15 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         TWB = t;
         PSATWB = here.ps;
 
-        const double F = here.h - H;
-        if (std::fabs(F) < tol)
+        if (std::fabs(here.h - H) < tol)
             return;
+        // Air of more than 1 kg/kg has its wet bulb near the saturation
+        // temperature, where the balance climbs towards a pole with the
+        // saturation humidity ratio Ws; Newton steps on it from the warm side
+        // only double their distance from the pole each time (163 kg/kg at 20
+        // kPa ran out of steps). The step is then taken on the residual over
+        // 1 + Ws, which stays smooth there; the test stays on H.
+        const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
         // Negative below -0.01 °C: the probes swap sides, the slope is the same.
@@ -128,26 +209,33 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         const double t_up = t + d;
         const double t_down = t - d;
 
-        const Balance up = balance_at(t_up, W, P, limit);
+        // A probe on the other side of 0 °C belongs to the other balance and
+        // is left out like one beyond the saturation temperature.
+        const auto on_side = [liquid](double at) { return liquid ? at > 0.0 : at <= 0.0; };
+        const Balance up = on_side(t_up) ? balance_at(t_up, W, P, limit) : Balance{};
         if (up.defined && std::fabs(up.h - H) < tol) {
             TWB = t_up;
             PSATWB = up.ps;
             return;
         }
-        const Balance down = balance_at(t_down, W, P, limit);
+        const Balance down = on_side(t_down) ? balance_at(t_down, W, P, limit) : Balance{};
         if (down.defined && std::fabs(down.h - H) < tol) {
             TWB = t_down;
             PSATWB = down.ps;
             return;
         }
+        if (up.defined)
+            note(t_up, up);
+        if (down.defined)
+            note(t_down, down);
 
         double D = 0.0;
         if (up.defined && down.defined)
-            D = (up.h - down.h) / (2.0 * d);
+            D = ((up.h - H) * up.scale - (down.h - H) * down.scale) / (2.0 * d);
         else if (down.defined)
-            D = (here.h - down.h) / d;
+            D = (F - (down.h - H) * down.scale) / d;
         else if (up.defined)
-            D = (up.h - here.h) / d;
+            D = ((up.h - H) * up.scale - F) / d;
         // The direction comes from the comparison above, not from the sign of F.
         const double correction = std::fabs(F) / D;
 
@@ -156,7 +244,12 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
             warn("WETTP", "*** WETTP FAILED TO CONVERGE. ***", TWB);
             return;
         }
-        t = too_warm ? t - correction : t + correction;
+        double next = too_warm ? t - correction : t + correction;
+        if (!(next < warm))
+            next = 0.5 * (t + warm);
+        else if (!(next > cold))
+            next = 0.5 * (t + cold);
+        t = next;
     }
 }
 

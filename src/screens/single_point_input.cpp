@@ -121,11 +121,13 @@ void SPCALC(Console& con, std::string_view OPTION)
     const double second = ask(con, second_prompt(option));
     if (Refusal r = core::store_second_input(entry, second, units); !accepted(r))
         return abandon(con, r.lines);
+    if (Refusal r = core::check_state_exists(entry, units); !accepted(r))
+        return abandon(con, r.lines);
 
     // 5. The state, on a cleared screen that shows any solver warning as it
     // happens (the calculation passes each on to the run's sink).
     platform::CLS(con);
-    const Outcome out = core::solve(entry);
+    const Outcome out = core::solve(entry, units);
     if (!out.ok())
         return abandon(con, out.refusal.lines);
 

@@ -240,17 +240,24 @@ TEST(BatchRefusals, EachRefusalIsARowWithItsMessage)
         {{}, "HMR,TWB\n0.01,-300\n", "*** TEMPERATURE OUT OF RANGE:  TWB =   -300.00    C   ***"},
         {{}, "HMR,TWB\n0.01,120\n",
          "*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    120.00    C   *** / CANNOT USE THIS INPUT OPTION!"},
-        {{}, "TDB,ENTH\n20,-100\n",
-         "*** NO PHYSICAL STATE FOR THESE INPUTS:  HUMIDITY RATIO BELOW ZERO *** / CHECK THE VALUES ENTERED!"},
+        {{}, "TDB,ENTH\n20,-100\n", "*** ENTHALPY < THAT OF DRY AIR:  ENTH =   -100.00  kJ/kg <    20.12  kJ/kg ***"},
+        {{}, "TDB,VOL\n25,0.7\n", "*** VOLUME < THAT OF DRY AIR:  VOL =    0.7000 m^3/kg <   0.8444 m^3/kg ***"},
+        {{}, "HMR,ENTH,P\n0.002161,1218.19,5000\n",
+         "*** ENTHALPY > THAT AT TDB = 200 C:  ENTH =   1218.19  kJ/kg >   206.00  kJ/kg ***"},
         {{}, "TDB,PHI,P\n20,0.5,0\n",
-         "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     0.000   kPa  *** / THE P COLUMN TAKES 0 < P <= 5000 kPa"},
         {{}, "TDB,PHI,P[MPa]\n20,0.5,6\n",
-         "*** WORKING PRESSURE OUT OF RANGE:  P =     6.000   MPa  *** / SET THE WORKING PRESSURE WITH (P) OR (E)!"},
+         "*** WORKING PRESSURE OUT OF RANGE:  P =     6.000   MPa  *** / THE P COLUMN TAKES 0 < P <= 5 MPa"},
         {{}, "TDB,PHI,ELEV\n20,0.5,12000\n",
          "Elevation out of range!  ELEV =  12000.00 meters / Enter  -500. <= Elevation <= 10000. meters"},
         {{}, "TDB,PHI\nabc,0.5\n", "*** NOT A NUMBER:  TDB = \"abc\" ***"},
         {{}, "TDB,PHI\n20,inf\n", "*** NOT A NUMBER:  PHI = \"inf\" ***"},
-        {{}, "TDB,PHI\n20\n", "*** MISSING VALUE:  PHI ***"},
+        {{}, "TDB,PHI\n20\n", "*** WRONG NUMBER OF FIELDS:  1, THE HEADER HAS 2 ***"},
+        {{}, "TDB,PHI\n20,0.5,\n", "*** WRONG NUMBER OF FIELDS:  3, THE HEADER HAS 2 ***"},
+        {{}, "TDB[Q],PHI\n20,0.5\n",
+         "*** UNIT NOT ACCEPTED:  column 1 \"TDB[Q]\" *** / temperature takes C, °C, degC, R, °R, degR, K, F, °F, degF"},
+        {{}, "TDB,PHI[F]\n20,0.5\n",
+         "*** UNIT NOT ACCEPTED:  column 2 \"PHI[F]\" *** / relative humidity takes % (percent), - or 1 (fraction)"},
         {{}, "TDB,PHI\n20,\n", "*** MISSING VALUE:  PHI ***"},
         {{}, "OPTION,TDB,PHI\n9,20,0.5\n", "*** INPUT OPTION OUT OF RANGE:  OPTION = 9 *** / THE OPTIONS ARE 1 TO 8"},
         {{}, "OPTION,TDB,PHI\n1,20,0.5\n", "*** MISSING VALUE:  TWB ***"},
@@ -284,17 +291,26 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
         std::string says;
     } cases[] = {
         {{"--units", "XY"}, "TDB,PHI\n20,0.5\n", "no unit set"},
-        {{"--unit", "T=Q"}, "TDB,PHI\n20,0.5\n", "no unit of that quantity"},
+        {{"--unit", "T=Q"}, "TDB,PHI\n20,0.5\n", "\"Q\" is no unit of temperature; use one of C, °C"},
+        {{"--digits", "x"}, "TDB,PHI\n20,0.5\n", "--digits"},
+        {{"--delimiter", "|"}, "TDB,PHI\n20,0.5\n", "no delimiter"},
+        {{"--output-decimal", "dot"}, "TDB,PHI\n20,0.5\n", "point or comma"},
         {{"--option", "0"}, "TDB,PHI\n20,0.5\n", "1 to 8"},
         {{"--threads", "0"}, "TDB,PHI\n20,0.5\n", "--threads"},
-        {{"--pressure", "6000"}, "TDB,PHI\n20,0.5\n", "WORKING PRESSURE OUT OF RANGE"},
+        {{"--pressure", "6000"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 6000.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
+         "or --elevation"},
+        {{"--pressure", "0"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 0.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
+         "or --elevation"},
+        {{"--units", "IP2", "--pressure", "800"}, "TDB,PHI\n20,0.5\n", "0 < P <= 725.189 psia"},
         {{"--elevation", "-600"}, "TDB,PHI\n20,0.5\n", "Elevation out of range"},
         {{"--pressure", "90", "--elevation", "0"}, "TDB,PHI\n20,0.5\n", "not both"},
         {{"--bogus"}, "TDB,PHI\n20,0.5\n", "unknown option"},
-        {{}, "TDB,FOO\n20,0.5\n", "is not known"},
+        {{}, "TDB,FOO\n20,0.5\n", "no input pair; the pairs are TDB with TWB, PHI, ENTH, HMR or VOL, and HMR with "
+                                   "VOL, TWB or ENTH (kept as they are: \"FOO\")"},
         {{}, "TDB,TDB\n20,0.5\n", "appears twice"},
-        {{}, "TDB[Q],PHI\n20,0.5\n", "is not a unit of it"},
-        {{}, "TDB,PHI[F]\n20,0.5\n", "takes no unit"},
+        {{}, "T,DryBulb,RH\n20,20,0.5\n", "columns 1 and 2 both name temperature (TDB)"},
         {{}, "TDB,PHI,HMR\n20,0.5,0.01\n", "more than one input pair"},
         {{}, "TDB,P\n20,100\n", "no input pair"},
         {{}, "TDB,PHI,P,ELEV\n20,0.5,100,0\n", "not both"},
@@ -305,8 +321,57 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
         const RunOutput r = run(c.args, c.input);
         EXPECT_EQ(r.status, EXIT_USAGE) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("(P) OR (E)"), std::string::npos) << "the screen's keys: " << r.err;
         EXPECT_EQ(r.out.find("\n2,"), std::string::npos) << "no row computed: " << c.says;
     }
+}
+
+// Supersaturated rows (a fog measurement, or a logger's columns swapped) are
+// complete states with their own status, and the run ends as for ok rows.
+TEST(BatchOutput, FogRowsHaveTheirOwnStatus)
+{
+    const RunOutput r = run({}, "TDB,PHI\n20,1\n20,1.01\n20,0.5\n");
+    const RunOutput swapped = run({}, "TDB,TWB\n12,20\n20,12\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(swapped.status, 0);
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][1], "ok") << "saturated air is not fog";
+    EXPECT_EQ(rows[1][1], "fog");
+    EXPECT_EQ(rows[1][10], "1.01");
+    EXPECT_EQ(rows[2][1], "ok");
+    const auto s = records(swapped.out);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0][1], "fog") << "wet bulb above the dry bulb";
+    EXPECT_EQ(s[1][1], "ok");
+}
+
+// A solver or formulation that warns at every step gives its message once.
+TEST(BatchOutput, EachDistinctMessageOncePerRow)
+{
+    // W = 2 kg/kg at about -64 °C and 0.5 kg/kg at -50 °C: far beyond
+    // saturation, many trials of the iterations find no gas volume.
+    const RunOutput r = run({}, "OPTION,TDB,HMR,VOL,ENTH\n6,,2,2.5,\n3,-50,,,1100\n");
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        const std::string& message = row[14];
+        ASSERT_FALSE(message.empty());
+        std::vector<std::string> parts;
+        for (std::size_t at = 0;;) {
+            const std::size_t next = message.find(" / ", at);
+            parts.push_back(message.substr(at, next - at));
+            if (next == std::string::npos)
+                break;
+            at = next + 3;
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_NE(parts[i], parts[j]) << message;
+    }
+    EXPECT_EQ(rows[0][1], "refused");
+    EXPECT_EQ(rows[1][1], "warning");
+    EXPECT_EQ(rows[1][14], "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
 }
 
 TEST(BatchProgram, ExitStatusesOutputFileAndHelp)
@@ -340,7 +405,7 @@ TEST(BatchProgram, ExitStatusesOutputFileAndHelp)
     out << std::ifstream(dir / "out.csv").rdbuf();
     keep << std::ifstream(dir / "keep.csv").rdbuf();
     for (const char* topic : {"--units", "--unit", "--option", "--pressure", "--elevation", "--threads",
-                              "--chart", "OPTION", "ELEV", "EXIT STATUS", "refused", "progress"})
+                              "--chart", "OPTION", "ELEV", "EXIT STATUS", "refused", "fog", "progress"})
         EXPECT_NE(help.str().find(topic), std::string::npos) << topic;
     EXPECT_EQ(out.str().rfind("line,status", 0), 0u);
     EXPECT_NE(out.str().find("\n2,ok,2,20,"), std::string::npos);

@@ -77,7 +77,7 @@ TEST_F(BatchFiles, ARunThatFailsLeavesTheOldFileAndNoTemporary)
     std::ofstream(out) << "old\n";
     std::ofstream(dir_ / "bad.csv") << "TDB,FOO\n20,0.5\n";  // refused at its header, after the output opened
     EXPECT_EQ(sh(batch("-o " + out.string() + " " + (dir_ / "bad.csv").string())), 2);
-    EXPECT_NE(err().find("is not known"), std::string::npos) << err();
+    EXPECT_NE(err().find("no input pair"), std::string::npos) << err();
     EXPECT_EQ(contents(out), "old\n");
     std::size_t files = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
@@ -95,7 +95,7 @@ TEST_F(BatchFiles, OnlyARegularFileIsReplaced)
         SCOPED_TRACE(name);
         EXPECT_EQ(sh(batch("-o " + (dir_ / name).string() + " " + (dir_ / "in.csv").string())), 2);
         EXPECT_NE(err().find("cannot replace " + (dir_ / name).string()), std::string::npos) << err();
-        EXPECT_EQ(sh(batch("--chart " + (dir_ / name).string())), 2);
+        EXPECT_EQ(sh(batch("--chart " + (dir_ / name).string() + " < /dev/null > /dev/null")), 2);
         EXPECT_NE(err().find("cannot replace " + (dir_ / name).string()), std::string::npos) << err();
     }
     EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));

@@ -71,8 +71,10 @@ const Case CASES[] = {
      -1.0, true},
     {"dry bulb and volume", 5, state_from_tdb_v, 101.325, 20.0, 0.85, Status::complete},
     {"humidity ratio and volume", 6, state_from_w_v, 101.325, 0.01, 0.85, Status::complete},
-    {"hot humidity ratio and volume: the dry-bulb iteration falls back", 6, state_from_w_v, 101.325, 0.05,
-     1.29533552, Status::warned, -1.0, true},
+    {"hot air by humidity ratio and volume", 6, state_from_w_v, 101.325, 0.05, 1.29533552, Status::complete,
+     -1.0, true},
+    {"fog far beyond saturation by enthalpy: the moist-air routine finds no volume at some trials", 3,
+     state_from_tdb_h, 101.325, -50.0, 1100.0, Status::warned},
     {"humidity ratio and wet bulb", 7, state_from_w_twb, 101.325, 0.01, 18.0, Status::complete},
     {"bone-dry air by wet bulb: the stand-in and a dew point of 0", 7, state_from_w_twb, 101.325, 0.0, 5.0,
      Status::complete, 1.0E-10},
@@ -134,19 +136,21 @@ TEST(ValueApi, EachPairGivesTheResultsRowToTheLastBit)
 
 TEST(ValueApi, TheWarningNamesTheSolverAndItsLastValue)
 {
-    const Outcome out = state_from_w_v(0.05, 1.29533552, 101325.0);
+    // Half a kilogram of water per kg of air at -50 °C: the virial series
+    // gives no gas volume at several compositions the solver tries.
+    const Outcome out = state_from_tdb_h(-50.0, 1100.0, 101325.0);
     ASSERT_EQ(out.status, Status::warned);
-    ASSERT_FALSE(out.warnings.empty());
-    EXPECT_EQ(out.warnings[0].routine, "TDB2IT");
-    EXPECT_EQ(out.warnings[0].message, "*** DELTA T IN TDB2IT IS TOO LARGE. IDEAL GAS RELATION IS USED. ***");
-    EXPECT_EQ(out.warnings[0].count, 1);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_EQ(out.warnings[0].routine, "MSTAIR");
+    EXPECT_EQ(out.warnings[0].message, "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
+    EXPECT_GT(out.warnings[0].count, 1) << "one entry for every time it came";
     EXPECT_TRUE(std::isfinite(out.warnings[0].last_value));
     EXPECT_TRUE(out.ok()) << "a warned state is still a state";
 
     // A sink the caller installed (the program's screen) still sees it.
     int seen = 0;
     WarningSink before = set_warning_sink([&seen](const SolverWarning&) { ++seen; });
-    const Outcome again = state_from_w_v(0.05, 1.29533552, 101325.0);
+    const Outcome again = state_from_tdb_h(-50.0, 1100.0, 101325.0);
     set_warning_sink(std::move(before));
     EXPECT_EQ(seen, again.warnings[0].count);
 }
@@ -195,14 +199,20 @@ TEST(ValueApi, RefusalsGiveTheReasonAndTheProgramsText)
         EXPECT_EQ(bits(c.out.state.tdb), bits(0.0)) << "no state is given with a refusal";
     }
 
-    // A result that is no state of moist air: an enthalpy below that of bone-dry air.
+    // Inputs no moist air has, refused before the solvers with their limit:
+    // an enthalpy below that of bone-dry air at the dry bulb.
     const Outcome none = state_from_tdb_h(20.0, -150.0, 101325.0);
     EXPECT_EQ(none.status, Status::refused);
-    EXPECT_EQ(none.refusal.reason, Reason::no_physical_state);
-    ASSERT_EQ(none.refusal.lines.size(), 2u);
-    EXPECT_EQ(none.refusal.lines[0].rfind(" *** NO PHYSICAL STATE FOR THESE INPUTS:  ", 0), 0u)
+    EXPECT_EQ(none.refusal.reason, Reason::below_dry_air);
+    ASSERT_EQ(none.refusal.lines.size(), 1u);
+    EXPECT_EQ(none.refusal.lines[0].rfind(" *** ENTHALPY < THAT OF DRY AIR:  ENTH =   -150.00  kJ/kg <", 0), 0u)
         << none.refusal.lines[0];
-    EXPECT_EQ(none.refusal.lines[1], "     CHECK THE VALUES ENTERED!");
+    EXPECT_TRUE(none.warnings.empty()) << "the limit is found without showing the engine's warnings";
+
+    // Air so dry that its frost point lies below the dew-point solver's reach.
+    const Outcome dry = state_from_tdb_w(20.0, 1e-30, 101325.0);
+    EXPECT_EQ(dry.refusal.reason, Reason::dew_point_out_of_range);
+    EXPECT_EQ(dry.refusal.message, "*** DEW POINT OUTSIDE THE FORMULATION'S RANGE:  TDP <   -190.00    C   ***");
 }
 
 // Numbers that are no measurement (NaN, infinities) in any argument of any

@@ -107,8 +107,8 @@ TEST(SinglePointMenu, RefusalShowsItsMessageAndLeavesTableAndCountersAsTheyWere)
         {calc('1', "150", "100.5"),
          {"*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    100.50    C   ***",
           "    CANNOT USE THIS INPUT OPTION!"}},
-        {calc('3', "20", "-40"), {"*** NO PHYSICAL STATE FOR THESE INPUTS:  HUMIDITY RATIO BELOW ZERO ***",
-                                  "    CHECK THE VALUES ENTERED!"}},
+        // Refused before the solvers run: below the enthalpy of dry air.
+        {calc('3', "20", "-40"), {"*** ENTHALPY < THAT OF DRY AIR:  ENTH =    -40.00  kJ/kg <    20.12  kJ/kg ***"}},
     };
     for (const Case& c : cases) {
         // One calculation, the refused one and the Enter that ends its pause.
@@ -241,11 +241,12 @@ TEST(SinglePointMenu, RowsInEachOfTheFourFormats)
 
 TEST(SinglePointMenu, SolverWarningStaysOnTheScreenUntilEnter)
 {
-    // Hot air by humidity ratio and volume: the dry-bulb iteration falls back
-    // to its ideal-gas estimate and says so. The row is still stored.
-    const std::vector<std::string> screen = run_script(START + calc('6', "0.05", "1.29533552") + "\n" + QUIT);
-    std::size_t warning = 0;
-    for (std::size_t i = 0; i < screen.size() && !warning; ++i)
+    // Fog far beyond saturation (half a kilogram of water per kg of air at
+    // -50 °C, by its enthalpy): the moist-air routine finds no gas volume at
+    // some compositions tried and says so. The row is still stored.
+    const std::vector<std::string> screen = run_script(START + calc('3', "-50", "1100") + "\n" + QUIT);
+    std::size_t warning = 0;  // the last warning line
+    for (std::size_t i = 0; i < screen.size(); ++i)
         if (screen[i].rfind("     ***", 0) == 0)
             warning = i;
     ASSERT_NE(warning, 0u) << "a warning line";
@@ -255,7 +256,7 @@ TEST(SinglePointMenu, SolverWarningStaysOnTheScreenUntilEnter)
     EXPECT_EQ(screen[warning + 3], "Press <Enter> to continue . . . ");
     const std::vector<std::vector<std::string>> drawn = tables(screen);
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1][0].substr(9, 6), "101.33") << "capped saturation pressure";
+    EXPECT_NE(drawn[1][0].find("-50.00"), std::string::npos) << drawn[1][0];
     EXPECT_EQ(RUNSTATE.NCALC, 1);
 }
 

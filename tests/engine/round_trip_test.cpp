@@ -93,28 +93,10 @@ TEST(RoundTrip, EveryPairReproducesTheDryBulbHumidityRatioState)
         WarningCapture warnings;
         const Row want = from_tdb_w(pt.TDB, pt.W, pt.P_kPa);
         for (int option : {1, 2, 3, 5, 6, 7, 8}) {
-            // TDB2IT starts from 30 °C and gives up on a first correction of
-            // more than 100 K: a dry bulb of 150 °C by volume ends with its
-            // warning at the ideal-gas temperature (checked below).
-            if (option == 6 && pt.TDB > 130.0)
-                continue;
             expect_same_state(by_option(option, want), want, pt.what, option);
         }
         EXPECT_TRUE(warnings.warnings.empty()) << pt.what;
     }
-}
-
-TEST(RoundTrip, VolumeFarFromThirtyDegreesGivesTheIdealGasDryBulb)
-{
-    WarningCapture warnings;
-    const Row want = from_tdb_w(150.0, 0.05, 101.325);
-    const Row got = by_option(6, want);
-    ASSERT_EQ(warnings.warnings.size(), 1u);
-    EXPECT_EQ(warnings.warnings[0].message,
-              "*** DELTA T IN TDB2IT IS TOO LARGE. IDEAL GAS RELATION IS USED. ***");
-    EXPECT_NEAR(got[COL_TDB], 150.0, 0.1);  // the ideal-gas temperature
-    for (int col = 1; col <= PROPS_COLUMNS; ++col)
-        EXPECT_TRUE(std::isfinite(got[col])) << col;
 }
 
 TEST(RoundTrip, SaturatedAirByAnyPair)

@@ -49,8 +49,6 @@ TEST(DewPoint, RoughValuesWithoutWarnings)
 {
     const DewCase cases[] = {
         {"ordinary air, about 14 °C", P0, 0.01, 14.0},
-        {"W = 1e-10: the estimate near 86 °C descends to near -100 °C", P0, 1.0e-10, -99.3},
-        {"estimate of 100 °C or more is returned unchanged (W = 5e-11)", P0, 5.0e-11, 102.0},
         {"frost point (ice below 0.01 °C)", P0, 0.001, -15.2},
         {"hot humid air: vapour pressure 45.2 kPa, about 78.7 °C in steam tables", P0, 0.5, 78.7},
         {"high pressure", 5.0e6, 0.01, 90.4},
@@ -77,70 +75,53 @@ TEST(DewPoint, DryOrNegativeHumidityGivesZeroWithoutIterating)
     }
 }
 
-// The ideal-gas estimate as the fit writes it, with alpha² formed first.
-double dew_point_estimate(double P, double W)
+// The tolerance is W·1e-09 for every W: there is no step at 1 g/kg (where an
+// absolute 1e-08 kg/kg used to take over), and trace humidity converges as
+// tightly, relatively, as humid air.
+TEST(DewPoint, ToleranceIsRelativeToTheHumidityRatio)
 {
-    const double alpha = std::log(P * W / (0.62198 + W) * 0.00029529980164712326);
-    double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);
-    if (t < 32.0)
-        t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
-    return (t + 459.67) * 0.5555555555555556 - 273.15;
-}
-
-// An estimate of 100 °C or more comes back unchanged, so it shows to the last
-// bit; these humidity ratios are ones where (1.8893·alpha)·alpha would round
-// differently from 1.8893·(alpha·alpha).
-TEST(DewPoint, EstimateAtOrAboveTheUpperLimitIsReturnedToTheLastBit)
-{
-    for (const double W : {5.0e-13, 1.6e-12, 2.3e-12, 2.9e-12}) {
+    for (const double W : {1e-12, 1e-8, 2e-7, 0.000999, 0.001, 0.0011, 0.05}) {
         WarningCapture warnings;
         double tdp = 0;
         DEWPTT(P0, W, tdp);
-        EXPECT_GE(tdp, 100.0) << W;
-        EXPECT_EQ(tdp, dew_point_estimate(P0, W)) << W;
+        EXPECT_LT(std::fabs(saturated_w(tdp, P0) - W), W * 1e-09) << W;
         EXPECT_TRUE(warnings.warnings.empty()) << W;
     }
 }
 
-// The tolerance is 1e-08 below W = 0.001 and W·1e-09 from there up: four
-// orders of magnitude tighter on the upper side of the boundary.
-TEST(DewPoint, ToleranceChangesAtOneGramPerKilogram)
-{
-    struct {
-        double W, tol;
-    } cases[] = {{0.000999, 1e-08}, {0.001, 1e-12}, {0.0011, 1.1e-12}};
-    for (const auto& c : cases) {
-        double tdp = 0;
-        DEWPTT(P0, c.W, tdp);
-        EXPECT_LT(tdp, 0.01) << "a frost point";
-        EXPECT_LT(std::fabs(saturated_w(tdp, P0) - c.W), c.tol) << c.W;
-    }
-}
-
-TEST(DewPoint, DewPointNeverAboveSaturationIsWarnedWhenStepsRunOut)
+TEST(DewPoint, JustUnderTheBoilingPointConverges)
 {
     // 50 kg/kg at 5 kPa: the dew point lies just under the boiling point of
-    // 5 kPa (32.9 °C), where the saturated humidity ratio climbs steeply and the
-    // Newton steps keep landing above it; the step limit ends it.
+    // 5 kPa (32.9 °C), where the saturated humidity ratio climbs towards its
+    // pole. (The iteration on Ws itself ran out of steps here.)
     WarningCapture warnings;
     double tdp = 0;
     DEWPTT(5000.0, 50.0, tdp);
-    ASSERT_EQ(warnings.warnings.size(), 1u);
-    EXPECT_EQ(warnings.warnings[0].message, "*** DEWPTT FAILED TO CONVERGE. ***");
-    EXPECT_TRUE(std::isfinite(tdp));
+    EXPECT_TRUE(warnings.warnings.empty());
+    bool boiling = false;
+    TCHECK(tdp, 5000.0, boiling);
+    ASSERT_FALSE(boiling);
+    EXPECT_LT(std::fabs(saturated_w(tdp, 5000.0) - 50.0), 50.0 * 1e-09);
     EXPECT_NEAR(tdp, 32.5, 0.5);
 }
 
-TEST(DewPoint, EstimateAboveBoilingPointAtLowPressureIsPulledBack)
+TEST(DewPoint, FrostPointBelowTheFloorIsReportedAndReturnsTheFloor)
 {
-    // At 70 kPa (boiling near 90 °C) the estimate for W = 1e-10 is about
-    // 94 °C, where there is no saturated air; the dew point is still found.
-    WarningCapture warnings;
-    double tdp = 0;
-    DEWPTT(70000.0, 1.0e-10, tdp);
-    EXPECT_TRUE(warnings.warnings.empty());
-    EXPECT_NEAR(tdp, -103.1, 0.5);
-    EXPECT_LT(std::fabs(saturated_w(tdp, 70000.0) - 1.0e-10), 1e-08);
+    // Saturated air at the floor holds about 1e-24 kg/kg at 101325 Pa.
+    for (const double P : {500.0, P0, 5.0e6}) {
+        WarningCapture warnings;
+        double tdp = 0;
+        DEWPTT(P, 1e-30, tdp);
+        ASSERT_EQ(warnings.warnings.size(), 1u) << P;
+        EXPECT_EQ(warnings.warnings[0].message, DEW_POINT_OUT_OF_RANGE);
+        EXPECT_EQ(tdp, DEW_POINT_FLOOR);
+        // Just above the floor's humidity ratio the frost point is found.
+        const double W = saturated_w(DEW_POINT_FLOOR + 0.5, P);
+        WarningCapture none;
+        DEWPTT(P, W, tdp);
+        EXPECT_TRUE(none.warnings.empty()) << P;
+        EXPECT_NEAR(tdp, DEW_POINT_FLOOR + 0.5, 1e-6) << P;
+    }
 }
 
 // ------------------------------------------------------------------ WETTP
@@ -233,18 +214,21 @@ TEST(TemperatureIterations, EnthalpyTargetsConverge)
     }
 }
 
-TEST(TemperatureIterations, ZeroEnthalpyTargetRunsOutOfSteps)
+TEST(TemperatureIterations, ZeroEnthalpyTargetConverges)
 {
-    // Tolerance 0: no point meets it; 21 Newton steps of three evaluations.
+    // A target of 0 kJ/kg has the tolerance of a 1 kJ/kg target (it had none,
+    // and the routine always ran out of steps).
     WarningCapture warnings;
-    FORMULATION_CALLS = {};
     double T = 10.0, ps = 0, S = 0, V = 0, xw = 0;
     TDBITR(P0, 0.005, 0.0, T, ps, S, V, xw);
-    ASSERT_EQ(warnings.warnings.size(), 1u);
-    EXPECT_EQ(warnings.warnings[0].message, "*** TDBITR FAILED TO CONVERGE. ***");
-    EXPECT_EQ(warnings.warnings[0].last_value, T);
-    EXPECT_EQ(FORMULATION_CALLS.MSTAIR, 63);
+    EXPECT_TRUE(warnings.warnings.empty());
+    // Ideal gas: 1.006·t + 0.005·(2501 + 1.86·t) = 0 at about -12.3 °C.
     EXPECT_NEAR(T, -12.3, 0.1);
+    const double xa = 1.0 - xw;
+    double ps2 = 0, va = 0, vas = 0, v = 0, ha = 0, has = 0, h = 0, sa = 0, sas = 0, s = 0;
+    VIRCOE(T, P0, ps2);
+    MSTAIR(T, P0, xa, xw, va, vas, v, ha, has, h, sa, sas, s);
+    EXPECT_LT(std::fabs(h), 5e-07);
 }
 
 TEST(TemperatureIterations, VolumeOfOrdinaryAirConvergesNear22)
@@ -256,20 +240,23 @@ TEST(TemperatureIterations, VolumeOfOrdinaryAirConvergesNear22)
     EXPECT_TRUE(warnings.warnings.empty());
 }
 
-TEST(TemperatureIterations, TooLargeVolumeStepFallsBackToIdealGas)
+TEST(TemperatureIterations, VolumeFarFromThirtyDegreesConvergesFromTheIdealGasTemperature)
 {
-    // From 30 °C the first correction for 0.5 m³/kg exceeds 100 K.
-    WarningCapture warnings;
-    const double P = P0, W = 0.01, V = 0.5;
-    double T = 0, ps = 0, S = 0, H = 0, xw = 0;
-    TDB2IT(P, W, V, T, ps, S, H, xw);
-    ASSERT_EQ(warnings.warnings.size(), 1u);
-    EXPECT_EQ(warnings.warnings[0].message,
-              "*** DELTA T IN TDB2IT IS TOO LARGE. IDEAL GAS RELATION IS USED. ***");
-    const double Tig = (V * 16.018463) * (P * 0.020885434660773968) / (53.352 * (1 + 1.6078 * W)) *
-                           0.5555555555555556 -
-                       273.15;
-    EXPECT_EQ(T, Tig);
+    // From a fixed 30 °C the first correction for these exceeded 100 K and the
+    // routine fell back to the ideal-gas temperature with a warning.
+    struct {
+        double P, W, V;
+    } cases[] = {{P0, 0.0001, 0.5}, {5.0e6, 0.01, 0.02805502534524424}, {P0, 0.01, 1.2183471523336535}};
+    for (const auto& c : cases) {
+        WarningCapture warnings;
+        double T = 0, ps = 0, S = 0, H = 0, xw = 0;
+        TDB2IT(c.P, c.W, c.V, T, ps, S, H, xw);
+        EXPECT_TRUE(warnings.warnings.empty()) << c.V;
+        double ps2 = 0, va = 0, vas = 0, v = 0, ha = 0, has = 0, h = 0, sa = 0, sas = 0, s = 0;
+        VIRCOE(T, c.P, ps2);
+        MSTAIR(T, c.P, 1.0 - xw, xw, va, vas, v, ha, has, h, sa, sas, s);
+        EXPECT_LT(std::fabs(v - c.V), c.V * 5e-07) << c.V;
+    }
 }
 
 // ------------------------------------------------------------------ VFNITR, HFN2IT, HFUNIT
@@ -324,27 +311,21 @@ TEST(CompositionIterations, NegativeAndBelowDryAirTargets)
     EXPECT_TRUE(warnings.warnings.empty());
 }
 
-TEST(CompositionIterations, ZeroTargetRunsOutOfSteps)
+TEST(CompositionIterations, ZeroTargetConverges)
 {
-    struct {
-        const char* warning;
-        bool wet_bulb;
-    } cases[] = {{"*** HFN2IT FAILED TO CONVERGE. ***", false},
-                 {"*** HFUNIT FAILED TO CONVERGE. ***", true}};
-    for (const auto& c : cases) {
+    // A target of exactly 0 has the tolerance of a 1 kJ/kg target (it had
+    // none, and the routines always ran out of steps). At -2 °C air of
+    // 0 kJ/kg holds about 0.0008 kg/kg.
+    for (const bool wet_bulb : {false, true}) {
         WarningCapture warnings;
-        FORMULATION_CALLS = {};
         double xa = 0, xw = 0.01, W = 0, H = 0, V = 0, S = 0;
-        if (c.wet_bulb)
-            HFUNIT(0.0, P0, 0.0, 0.0, xa, xw, W, H, S, V);
+        if (wet_bulb)
+            HFUNIT(-2.0, P0, 0.0, 0.0, xa, xw, W, H, S, V);
         else
-            HFN2IT(0.0, P0, 0.0, xa, xw, W, V, S);
-        ASSERT_EQ(warnings.warnings.size(), 1u) << c.warning;
-        EXPECT_EQ(warnings.warnings[0].message, c.warning);
-        EXPECT_EQ(FORMULATION_CALLS.MSTAIR, 63) << c.warning;
-        // xw is the 21st step; W belongs to the point before it.
-        EXPECT_NE(PHYCON.EPSMW * xw / (1 - xw), W) << c.warning;
-        EXPECT_TRUE(std::isfinite(xw) && std::isfinite(W)) << c.warning;
+            HFN2IT(-2.0, P0, 0.0, xa, xw, W, V, S);
+        EXPECT_TRUE(warnings.warnings.empty()) << wet_bulb;
+        EXPECT_LT(std::fabs(H), 1e-06) << wet_bulb;
+        EXPECT_NEAR(W, 0.0008058, 1e-6) << wet_bulb;
     }
 }
 

@@ -123,10 +123,22 @@ TEST_F(SinglePointInput, RefusedInputsShowTheirMessageAndAbandon)
           "\n    CANNOT USE THIS INPUT OPTION!"}},
         {'7', nullptr, "0.01\n100.5\n", {"*** TEMPERATURE > SATURATION TEMPERATURE:  TWB =    100.50    C   ***"}},
         {'1', nullptr, "20\n-300\n", {"*** TEMPERATURE OUT OF RANGE:  TWB =   -300.00    C   ***"}},
-        // An enthalpy below that of dry air at the dry bulb, a volume below
-        // that of dry air: no humidity ratio reaches them.
-        {'3', nullptr, "20\n-50\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  "}},
-        {'5', nullptr, "20\n0.5\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  "}},
+        // An enthalpy, volume or wet bulb below that of dry air at the dry
+        // bulb: no humidity ratio reaches them. Refused before the solvers,
+        // with the limit.
+        {'3', nullptr, "20\n-50\n", {"*** ENTHALPY < THAT OF DRY AIR:  ENTH =    -50.00  kJ/kg <    20.12  kJ/kg ***"}},
+        {'3', fahrenheit, "68\n-50\n", {"*** ENTHALPY < THAT OF DRY AIR:  ENTH =    -50.00  kJ/kg <    20.12  kJ/kg ***"}},
+        {'5', nullptr, "20\n0.5\n", {"*** VOLUME < THAT OF DRY AIR:  VOL =    0.5000 m^3/kg <   0.8302 m^3/kg ***"}},
+        {'1', nullptr, "20\n-5\n", {"*** WET BULB < THAT OF DRY AIR:  TWB =     -5.00    C   <     5.81    C   ***"}},
+        {'2', nullptr, "20\n50\n", {"*** RELATIVE HUMIDITY LEAVES NO DRY AIR:  PHI =    50.000 >=   43.148 ***"}},
+        // Options 6 to 8: the dry bulb would lie outside -100 to 200 °C.
+        {'6', nullptr, "0.01\n2\n", {"*** VOLUME > THAT AT TDB = 200 C:  VOL =    2.0000 m^3/kg >   1.3624 m^3/kg ***"}},
+        {'7', nullptr, "0.001\n60\n", {"*** WET BULB > THAT AT TDB = 200 C:  TWB =     60.00    C   >    45.35    C   ***"}},
+        {'6', nullptr, "0.001\n0.3\n", {"*** VOLUME < THAT AT TDB = -100 C:  VOL =    0.3000 m^3/kg <   0.4894 m^3/kg ***"}},
+        {'8', nullptr, "0.001\n-200\n", {"*** ENTHALPY < THAT AT TDB = -100 C:  ENTH =   -200.00  kJ/kg <   -98.33  kJ/kg ***"}},
+        {'7', nullptr, "0.001\n-130\n", {"*** WET BULB < THAT AT TDB = -100 C:  TWB =   -130.00    C   <   -97.21    C   ***"}},
+        // Air too dry for any frost point the formulation reaches.
+        {'4', nullptr, "20\n1e-30\n", {"*** DEW POINT OUTSIDE THE FORMULATION'S RANGE:  TDP <   -190.00    C   ***"}},
         // A damaged configuration with an enthalpy factor of 0.
         {'8', [] { UNITCV.HFAC = 0.0; }, "0.01\n50\n", {"*** NO PHYSICAL STATE FOR THESE INPUTS:  ENTHALPY NOT FINITE ***"}},
     };
@@ -416,9 +428,10 @@ TEST_F(SinglePointInput, SolverWarningIsHeldOnTheScreen)
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(shown("Press <Enter>")) << "no warning, no pause";
 
-    // Hot air by humidity ratio and volume: the dry-bulb iteration takes its
-    // ideal-gas estimate and says so.
-    run('6', "0.05\n1.29533552\n\n");
+    // Fog far beyond saturation (half a kilogram of water per kg of air at
+    // -50 °C, by its enthalpy): the virial series gives no gas volume at
+    // some of the compositions tried, and the moist-air routine says so.
+    run('3', "-50\n1100\n\n");
     set_warning_sink(std::move(before));
     ASSERT_FALSE(seen.empty()) << "the warning reaches the installed sink";
     EXPECT_TRUE(RUNSTATE.NEWROW) << "the row is still stored";
@@ -453,9 +466,12 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         {"dry bulb below absolute zero", COL_TDB, -300.0, "TEMPERATURE BELOW ABSOLUTE ZERO"},
         {"wet bulb above the dry bulb", COL_TWB, 20.5, "WET BULB ABOVE DRY BULB"},
         {"dew point above the wet bulb", COL_TDP, 214.96, "DEW POINT ABOVE WET BULB"},
-        {"trace humidity, whose dew-point fit climbs back above 100 °C", COL_HMR, 1e-12,
-         "HUMIDITY RATIO TOO SMALL FOR A DEW POINT"},
-        {"trace humidity with a coarse dew point below the dry bulb", COL_HMR, 2e-8, ""},
+        // Trace humidity has its dew point solved like any other now: a row
+        // with it above the wet bulb is no state (these were once accepted,
+        // or refused with a message of their own, as the solver's coarse or
+        // unsolved results).
+        {"trace humidity with a dew point above the dry bulb", COL_HMR, 1e-12, "DEW POINT ABOVE WET BULB"},
+        {"trace humidity with a dew point above the wet bulb", COL_HMR, 2e-8, "DEW POINT ABOVE WET BULB"},
         {"rounding noise on a zero humidity ratio", COL_HMR, -1e-17, ""},
     };
     for (const Case& c : cases) {
@@ -471,8 +487,6 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         if (c.column == COL_PHI && c.value >= 1.0)
             t(2, COL_TDP) = 25.0;
         if (c.column == COL_HMR && c.value > 0.0 && c.value < 1e-6) {
-            // As the engine gives them: W = 1e-12 at 101.325 kPa returns the
-            // fit's 214.96 °C; W = 2e-8 at 20 °C stops 2 K off the frost point.
             t(2, COL_TDP) = c.value < 1e-10 ? 214.96 : t(2, COL_TWB) + 2.0;
             t(2, COL_PHI) = 0.0;
         }

@@ -79,14 +79,24 @@ enum class Reason {
     none,                            // not refused
     input_pair_out_of_range,         // state_from with a number outside 1 to 8
     pressure_out_of_range,           // p not above 0 or above 5000 kPa
-    temperature_out_of_range,        // dry bulb outside -100 to 200 °C, or a
-                                     // wet bulb not above absolute zero
+    temperature_out_of_range,        // dry bulb outside -100 to 200 °C, given
+                                     // or implied (a volume, enthalpy or wet
+                                     // bulb with the humidity ratio that puts
+                                     // it there), or a wet bulb not above
+                                     // absolute zero
     temperature_above_saturation,    // dry bulb (with relative humidity) or wet
                                      // bulb at or above the boiling point of p
     humidity_ratio_out_of_range,     // below 0, not finite, or (with the dry
                                      // bulb) 1 kg/kg or more
-    relative_humidity_out_of_range,  // below 0
+    relative_humidity_out_of_range,  // below 0, or so high at the dry bulb
+                                     // that it leaves no dry air
     volume_out_of_range,             // not above 0, or not finite
+    below_dry_air,                   // a wet bulb, enthalpy or volume below
+                                     // that of dry air at the dry bulb (it
+                                     // would need a humidity ratio below 0)
+    dew_point_out_of_range,          // air so dry that its frost point lies
+                                     // below -190 °C, the coldest the dew-point
+                                     // solver reaches
     no_physical_state,               // no moist air has these properties (an
                                      // enthalpy no humidity ratio reaches, a
                                      // wet bulb above the dry bulb, ...)
