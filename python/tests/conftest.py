@@ -21,6 +21,15 @@ PAIRS = {
     ("tdb", "v"): 5, ("w", "v"): 6, ("w", "twb"): 7, ("w", "h"): 8,
 }
 
+# Inputs on which a solver gives up and the state is computed from its last
+# value (far beyond saturation, where the iterations find no volume or no
+# temperature): a wet bulb above the dry bulb at 838 Pa, and 0.46 kg/kg of
+# water at 4.86 m³/kg.
+WARNING_CASES = [
+    dict(tdb=-67.0, twb=1.0, p=838.0),
+    dict(w=0.46, v=4.86, p=17863.0),
+]
+
 
 def pytest_sessionstart(session):
     expected = os.environ.get("NIMBARIS_PYTHON_MODULE_DIR")

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import nimbaris
-from conftest import FIELDS, bits
+from conftest import FIELDS, WARNING_CASES, bits
 
 
 def scalar_or_refusal(**kw):
@@ -73,20 +73,25 @@ def test_refused_elements_are_nan_with_their_message_and_the_rest_computed():
 
 
 def test_fog_and_warning_statuses():
-    # 0.03 kg/kg at 20 °C is far beyond saturation; the last pair is a volume
-    # only the ideal-gas fallback of the temperature iteration reaches.
-    r = nimbaris.state(w=np.array([0.01, 0.03, 0.9944241041708004]),
-                       v=np.array([0.85, 0.85, 3.057844879928921]),
-                       p=np.array([101325.0, 101325.0, 212672.54330742973]))
+    # 0.03 kg/kg at 20 °C is far beyond saturation: fog, without a warning.
     fog = nimbaris.state(tdb=20.0, w=0.03)
     assert fog.status == "fog" and fog.phi > 1.0 and fog.message == ""
-    assert r.status[0] == "ok"
-    assert r.status[2] == "warning" and r.message[2].startswith("***")
-    assert np.isfinite(r.tdb[2])
-    with pytest.warns(nimbaris.SolverWarning, match=r"^\*\*\*") as caught:
-        s = nimbaris.state(w=0.9944241041708004, v=3.057844879928921, p=212672.54330742973)
-    assert s.status == "warning" and str(caught[0].message) == s.message == r.message[2]
+    r = nimbaris.state(tdb=20.0, w=np.array([0.01, 0.03]))
+    assert r.status.tolist() == ["ok", "fog"]
+
+    kw = WARNING_CASES[0]
+    with pytest.warns(nimbaris.SolverWarning, match=r"^\*\*\* .* \*\*\*$") as caught:
+        s = nimbaris.state(**kw)
+    assert len(caught) == 1 and str(caught[0].message) == s.message
+    assert s.status == "warning" and np.isfinite([getattr(s, f) for f in FIELDS]).all()
+    r = nimbaris.state(**{k: np.full(3, v) for k, v in kw.items()})
+    assert r.status.tolist() == ["warning"] * 3 and r.message.tolist() == [s.message] * 3
     assert issubclass(nimbaris.SolverWarning, UserWarning)
+    # Warnings made errors stop the call like any other.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", nimbaris.SolverWarning)
+        with pytest.raises(nimbaris.SolverWarning):
+            nimbaris.state(**kw)
 
 
 def test_many_threads_give_what_one_thread_gives():

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import nimbaris
-from conftest import FIELDS, PAIRS, bits
+from conftest import FIELDS, PAIRS, WARNING_CASES, bits
 
 # States to start from, each named by one pair; every pair is then asked for
 # the same state from that state's own values.
@@ -43,9 +43,10 @@ def cases():
         (("tdb", "phi"), 25.0, -0.1, 101325.0),          # negative humidity
         (("tdb", "w"), 25.0, 0.01, 0.0),                 # no pressure
         (("tdb", "twb"), 20.0, 25.0, 101325.0),          # wet bulb above dry bulb
-        (("w", "v"), 0.9944241041708004, 3.057844879928921, 212672.54330742973),
-        (("w", "h"), 0.09244806974680042, 1313.5214564796763, 85157.19166829047),
     ]
+    for kw in WARNING_CASES:
+        (a, x), (b, y), (_, p) = kw.items()
+        out.append(((a, b), x, y, p))
     return out
 
 
