@@ -14,15 +14,13 @@
 #include <optional>
 #include <thread>
 
+#include "core/limits.h"
+
 namespace nimbaris::python {
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Relative humidity beyond which a complete state is fog: above 1 by more
-// than the solvers leave on saturated air (the batch program's threshold).
-constexpr double FOG_PHI = 1.0 + 1e-6;
 
 // Elements per piece of work: large enough that taking a piece costs nothing
 // beside the states in it, small enough that the threads finish together when
@@ -104,15 +102,17 @@ unsigned available_cores()
 
 std::string elevation_refusal(double z)
 {
-    // The elevation as an F9.2 field: asterisks when it does not fit.
-    char field[32] = "*********";
+    // The elevation as an F9.2 field (asterisks when it does not fit), the
+    // limits as F6.0 fields: digits, then the decimal point.
+    char value[32] = "*********";
     if (std::isfinite(z) && std::fabs(z) < 1e6) {
-        std::snprintf(field, sizeof field, "%9.2f", z);
-        if (std::strlen(field) > 9)
-            std::snprintf(field, sizeof field, "*********");
+        std::snprintf(value, sizeof value, "%9.2f", z);
+        if (std::strlen(value) > 9)
+            std::snprintf(value, sizeof value, "*********");
     }
-    return std::string("Elevation out of range!  ELEV = ") + field +
-           " meters / Enter  -500. <= Elevation <= 10000. meters";
+    char range[64];
+    std::snprintf(range, sizeof range, "Enter %5.0f. <= Elevation <= %5.0f. meters", limits::Z_MIN_M, limits::Z_MAX_M);
+    return std::string("Elevation out of range!  ELEV = ") + value + " meters / " + range;
 }
 
 ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
@@ -158,7 +158,7 @@ ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, 
     fields[P] = s.p;
     if (o.status == Status::warned || !o.warnings.empty())
         return ElementStatus::warning;
-    return s.phi > FOG_PHI ? ElementStatus::fog : ElementStatus::ok;
+    return s.phi > limits::PHI_FOG ? ElementStatus::fog : ElementStatus::ok;
 }
 
 std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& job, const StateOutputs& out,
