@@ -175,11 +175,15 @@ unsigned thread_count(const std::string& function, py::handle threads)
 {
     if (threads.is_none())
         return available_cores();
-    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads))
+    // Python's and NumPy's integers, not booleans.
+    if (!PyIndex_Check(threads.ptr()) || py::isinstance<py::bool_>(threads))
         throw py::type_error(function + "(): threads must be a whole number, not " +
                              py::str(py::type::handle_of(threads).attr("__name__")).cast<std::string>());
+    const py::int_ whole = py::reinterpret_steal<py::int_>(PyNumber_Index(threads.ptr()));
+    if (!whole)
+        throw py::error_already_set();
     int overflow = 0;
-    long long n = PyLong_AsLongLongAndOverflow(threads.ptr(), &overflow);
+    long long n = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
     if (overflow > 0)
         n = 4096;
     if (overflow < 0 || n < 1)

@@ -35,6 +35,7 @@ PAIR_LIST = "tdb with twb, phi, h, w or v; w with v, twb or h"
     (lambda: nimbaris.state(tdb=np.zeros(3), phi=0.5, threads=0), ValueError, "threads must be 1 or more, not 0"),
     (lambda: nimbaris.state(tdb=np.zeros(3), phi=0.5, threads=-10**30), ValueError, "threads must be 1 or more"),
     (lambda: nimbaris.state(tdb=np.zeros(3), phi=0.5, threads=2.0), TypeError, "threads must be a whole number, not float"),
+    (lambda: nimbaris.state(tdb=np.zeros(3), phi=0.5, threads=True), TypeError, "threads must be a whole number, not bool"),
     # the one-value functions
     (lambda: nimbaris.saturation_pressure(), TypeError, "saturation_pressure() needs t"),
     (lambda: nimbaris.saturation_pressure(20.0, 30.0), TypeError, "takes one argument, t; got 2"),

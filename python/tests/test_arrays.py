@@ -102,7 +102,7 @@ def test_many_threads_give_what_one_thread_gives():
     p = 10 ** rng.uniform(3.0, 6.7, n)
     one = nimbaris.state(tdb=tdb, h=h, p=p, threads=1)
     assert len(set(one.status.tolist())) == 4, "the sample should hold every status"
-    many = [nimbaris.state(tdb=tdb, h=h, p=p, threads=t) for t in (3, 16, 64, None)]
+    many = [nimbaris.state(tdb=tdb, h=h, p=p, threads=t) for t in (3, 16, np.int64(64), None)]
     # and two Python threads calling at once
     both = [None, None]
 
