@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -524,6 +525,55 @@ std::string repr_arrays(const ArrayStates& r)
     return t + ")";
 }
 
+py::object saturation_pressure_body(const py::args& a, const py::kwargs& k)
+{
+    return value_function(ValueFunction::saturation_pressure, "saturation_pressure", "t", "-100 to 200 °C", a, k);
+}
+
+py::object pressure_at_elevation_body(const py::args& a, const py::kwargs& k)
+{
+    return value_function(ValueFunction::pressure_at_elevation, "pressure_at_elevation", "z", "-500 to 10 000 m", a, k);
+}
+
+// The functions are the module's own built-in functions (pybind11's would be
+// bound to a capsule, and help() would say so on its first line): each calls
+// its body with the arguments as pybind11 objects and hands a C++ exception
+// on as the Python one.
+using Body = py::object (*)(const py::args&, const py::kwargs&);
+
+template <Body body>
+PyObject* entry(PyObject*, PyObject* args, PyObject* kwargs)
+{
+    try {
+        const auto a = py::reinterpret_borrow<py::args>(args);
+        const auto k = kwargs ? py::reinterpret_borrow<py::kwargs>(kwargs) : py::kwargs();
+        return body(a, k).release().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (const py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    return nullptr;
+}
+
+template <Body body>
+PyCFunction function()
+{
+    // The usual cast of a function with keywords to the type of the table.
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&entry<body>));
+}
+
+PyMethodDef FUNCTIONS[] = {
+    {"state", function<state>(), METH_VARARGS | METH_KEYWORDS, STATE_DOC},
+    {"saturation_pressure", function<saturation_pressure_body>(), METH_VARARGS | METH_KEYWORDS, SATURATION_DOC},
+    {"pressure_at_elevation", function<pressure_at_elevation_body>(), METH_VARARGS | METH_KEYWORDS, ELEVATION_DOC},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 }  // namespace
 
 }  // namespace nimbaris::python
@@ -533,7 +583,7 @@ PYBIND11_MODULE(nimbaris, m)
     using namespace nimbaris::python;
 
     py::options options;
-    options.disable_function_signatures();  // each docstring starts with its own
+    options.disable_function_signatures();  // the methods' docstrings say enough
     m.doc() = MODULE_DOC;
 
     solver_warning_category = PyErr_NewExceptionWithDoc(
@@ -581,18 +631,6 @@ PYBIND11_MODULE(nimbaris, m)
         }, "The field arrays, status and message as a dict (for example for pandas.DataFrame).")
         .def("__repr__", &repr_arrays);
 
-    m.def("state", &state, STATE_DOC);
-    m.def(
-        "saturation_pressure",
-        [](const py::args& a, const py::kwargs& k) {
-            return value_function(ValueFunction::saturation_pressure, "saturation_pressure", "t", "-100 to 200 °C", a, k);
-        },
-        SATURATION_DOC);
-    m.def(
-        "pressure_at_elevation",
-        [](const py::args& a, const py::kwargs& k) {
-            return value_function(ValueFunction::pressure_at_elevation, "pressure_at_elevation", "z",
-                                  "-500 to 10 000 m", a, k);
-        },
-        ELEVATION_DOC);
+    if (PyModule_AddFunctions(m.ptr(), FUNCTIONS) != 0)
+        throw py::error_already_set();
 }

@@ -1,6 +1,7 @@
 """Bad arguments get a clear error naming what is wrong; the documentation
 states the units and its examples run as shown."""
 import doctest
+import inspect
 import pydoc
 
 import numpy as np
@@ -51,7 +52,10 @@ def test_bad_arguments_say_what_is_wrong(call, error, text):
 
 def test_the_documentation_states_units_and_its_examples_run():
     text = pydoc.render_doc(nimbaris.state, renderer=pydoc.plaintext)
-    assert "state(*, tdb=None, twb=None, phi=None, h=None, w=None, v=None, p=None, elevation=None, threads=None)" in text
+    assert text.startswith("Python Library Documentation: built-in function state in module nimbaris\n\n"
+                           "state(*, tdb=None, twb=None, phi=None, h=None, w=None, v=None, p=None, elevation=None, "
+                           "threads=None)\n")
+    assert list(inspect.signature(nimbaris.saturation_pressure).parameters) == ["t", "threads"]
     for unit in ("°C", "Pa", "kg/kg", "fraction", "m³", "kJ/kg", "kJ/(kg·K)", "elevation  m"):
         assert unit in text
     for f in (nimbaris, nimbaris.state, nimbaris.saturation_pressure, nimbaris.pressure_at_elevation):
