@@ -1,11 +1,17 @@
-// Time per complete state: one AIRSTA call (priming included) for each input
-// option, at ordinary room air and across a grid of states; the counters give
-// the formulation calls (VIRCOE, ENHANC, MSTAIR) per state.
+// Time per complete state: one AIRSTA call for each input option, at ordinary
+// room air, across a grid of states and over 10,000 atmospheric states; the
+// counters give the formulation calls (VIRCOE, ENHANC, MSTAIR) per state and,
+// of those, how many took their result from the formulation memo (*_memo).
+//
+// One core, medians of five runs (Release build, cmake --preset bench):
+//   taskset -c 2 build/bench/bench/airsta_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "runstate/props.h"
 
 namespace {
@@ -47,6 +53,8 @@ void run_states(benchmark::State& state, const std::vector<Inputs>& inputs)
 {
     const int option = static_cast<int>(state.range(0));
     FORMULATION_CALLS = {};
+    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
+    memo.vircoe_reused = memo.enhanc_reused = memo.mstair_reused = 0;
     std::size_t i = 0;
     for (auto _ : state) {
         const Inputs& in = inputs[i];
@@ -61,6 +69,9 @@ void run_states(benchmark::State& state, const std::vector<Inputs>& inputs)
     state.counters["VIRCOE"] = FORMULATION_CALLS.VIRCOE / n;
     state.counters["ENHANC"] = FORMULATION_CALLS.ENHANC / n;
     state.counters["MSTAIR"] = FORMULATION_CALLS.MSTAIR / n;
+    state.counters["VIRCOE_memo"] = memo.vircoe_reused / n;
+    state.counters["ENHANC_memo"] = memo.enhanc_reused / n;
+    state.counters["MSTAIR_memo"] = memo.mstair_reused / n;
 }
 
 void BM_RoomAir(benchmark::State& state)
@@ -86,8 +97,35 @@ void BM_Grid(benchmark::State& state)
     run_states(state, inputs);
 }
 
-BENCHMARK(BM_RoomAir)->DenseRange(1, 8)->ArgName("option");
-BENCHMARK(BM_Grid)->DenseRange(1, 8)->ArgName("option");
+// 10,000 states at 101.325 kPa: dry bulb 0 to 50 °C and humidity ratio 0 to
+// 0.9 of saturation, drawn from a fixed sequence.
+void BM_Atmospheric(benchmark::State& state)
+{
+    const int option = static_cast<int>(state.range(0));
+    std::vector<Inputs> inputs;
+    unsigned long seed = 1;
+    const auto next = [&seed] {
+        seed = seed * 16807 % 2147483647;
+        return static_cast<double>(seed) / 2147483647.0;
+    };
+    for (int i = 0; i < 10000; ++i) {
+        const double tdb = 50.0 * next();
+        const double share = 0.9 * next();
+        double ps = 0, tcopy = 0, xas = 0, xws = 0, ws = 0;
+        VIRCOE(tdb, 101325.0, ps);
+        ENHANC(tdb, tcopy, 101325.0, ps, xas, xws, ws);
+        inputs.push_back(inputs_for(option, tdb, share * ws, 101.325));
+    }
+    run_states(state, inputs);
+}
+
+// With repetitions, the fastest run too: on a busy machine it is the figure
+// least disturbed by other work.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_RoomAir)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Grid)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Atmospheric)->DenseRange(1, 8)->ArgName("option")->ComputeStatistics("min", fastest);
 
 }  // namespace
 

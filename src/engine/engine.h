@@ -53,7 +53,9 @@ extern thread_local constinit VirDat VIRDAT;
 
 // Diagnostics for the benchmarks: how often each formulation routine has been
 // entered since start-up (or since a caller last reset the record). Each
-// counter is incremented on entry, before any early return.
+// counter is incremented on entry, before any early return (a result taken
+// from the formulation memo counts too; the wet-bulb balance's enthalpy-only
+// MSTAIR counts as MSTAIR).
 struct FormulationCalls {
     long VIRCOE = 0;
     long ENHANC = 0;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/polynomial.h"
 
 namespace nimbaris::engine {
@@ -75,6 +76,21 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     ++FORMULATION_CALLS.ENHANC;
     if (ps == p)
         return;
+
+    // The same inputs as the call before: the same composition, and the
+    // same warning if it came with one (formulation_memo.h).
+    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
+    const detail::Arguments args{t, p, ps};
+    if (const detail::EnhancementResult* r = memo.enhanc.find(args)) {
+        ++memo.enhanc_reused;
+        tcopy = t;
+        xas = r->xas;
+        xws = r->xws;
+        ws = r->ws;
+        if (r->warned)
+            warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
+        return;
+    }
 
     const double T = t + 273.15;
     tcopy = t;
@@ -167,7 +183,9 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     xws = 1.0 - xas;
     ws = (WMASS / PHYCON.AMASS) * f * ps / (p - f * ps);
 
-    if (!converged || !std::isfinite(ws) || !std::isfinite(xas))
+    const bool warned = !converged || !std::isfinite(ws) || !std::isfinite(xas);
+    memo.enhanc.store(args, {xas, xws, ws, warned});
+    if (warned)
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
 }
 

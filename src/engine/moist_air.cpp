@@ -11,6 +11,8 @@
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
+#include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 
 namespace nimbaris::engine {
@@ -50,11 +52,11 @@ constexpr std::array<double, 6> SA0 = {34.373874, 28.709015, 0.0052863609, -1.56
 constexpr std::array<double, 7> SW0 = {2.196603, 32.284652, 0.019743819, -7.0128225e-05,
                                        1.4866252e-07, -1.4524437e-10, 5.5663583e-14};
 
-// c[0] + c[1]·ln T + c[2]·T + c[3]·T² + ..., summed in that order.
+// c[0] + c[1]·ln T + c[2]·T + c[3]·T² + ..., summed in that order; lnT = ln T.
 template <std::size_t N>
-double ideal_entropy(const std::array<double, N>& c, double T)
+double ideal_entropy(const std::array<double, N>& c, double T, double lnT)
 {
-    double sum = c[0] + c[1] * std::log(T);
+    double sum = c[0] + c[1] * lnT;
     double Tn = 1.0;
     for (std::size_t i = 2; i < N; ++i) {
         Tn *= T;
@@ -110,6 +112,164 @@ void report(VolumeOutcome outcome, double last_value)
         warn("MSTAIR", "*** MSTAIR FOUND NO POSITIVE VOLUME. ***", last_value);
 }
 
+// What MSTAIR forms from the temperature and pressure alone (with PHYCON and
+// VIRDAT at that temperature): the temperature derivatives of the virial
+// coefficients, dry air by itself and the ideal-gas terms. The same for every
+// composition, so the composition iterations, which call MSTAIR at one
+// temperature for every trial, form them once (formulation_memo.h). The
+// terms only MSTAIR's other outputs need are formed only when asked for: the
+// wet-bulb balance needs the moist-air enthalpy alone.
+struct TemperatureTerms {
+    // Temperature derivatives of the virial coefficients, per K.
+    double dBaa, dCaa, dBww, dCww, dBaw, dCaaw, dCaww;
+    // Dry air alone: molar volume (cm³/mol), how its iteration ended, and
+    // specific volume; ideal-gas molar enthalpies.
+    double vam;
+    VolumeOutcome dry_air;
+    double va, Ha0, Hw0;
+    // When complete: the enthalpy and entropy of dry air alone, the ideal-gas
+    // molar entropies and ln(p/p0).
+    bool complete;
+    double ha, sa, Sa0, Sw0, ln_p_ratio;
+};
+
+TemperatureTerms temperature_terms(double t, double p)
+{
+    const double T = t + 273.15;
+    const double R = PHYCON.RGAS;
+    const double AMASS = PHYCON.AMASS;
+    const double DSCALE = PHYCON.DSCALE;
+    const double Baa = VIRDAT.BAA;
+    const double Bpww = VIRDAT.BWWP;
+    const double Caaa = VIRDAT.CAA;
+    const double Caww = VIRDAT.CAWW;
+    const double Cpww = VIRDAT.CWWP;
+
+    // The two exponentials are those of B'ww and C'ww, which VIRCOE has just
+    // formed at the same temperature (1734.29, the exponent constant of B'ww
+    // in VIRCOE).
+    double e1734 = 0.0, e3645 = 0.0;
+    if (const detail::VirialResult* r = detail::FORMULATION_MEMO.vircoe.find_at(t)) {
+        e1734 = r->e1734;
+        e3645 = r->e3645;
+    } else {
+        e1734 = std::exp(1734.29 / T);
+        e3645 = std::exp(3645.09 / T);
+    }
+
+    TemperatureTerms k{};
+    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
+    // dCww carry the factor through dB'ww and dC'ww.
+    k.dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
+    k.dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
+    const double dBpww = 2.5526e-06 * e1734 / (T * T) * DSCALE;
+    const double dCpww = 1.22219e-14 * e3645 / (T * T) * DSCALE;
+    k.dBww = (Bpww + T * dBpww) * R;
+    const double RTsq = (R * T) * (R * T);
+    k.dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
+    k.dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
+    k.dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
+    k.dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
+
+    k.dry_air = molar_volume(R * T / p, Baa, Caaa, k.vam);
+    const double vam = k.vam;
+    k.va = 0.001 * vam / AMASS;
+
+    k.Ha0 = power_series(HA0, T);
+    k.Hw0 = power_series(HW0, T);
+    return k;
+}
+
+void complete_terms(double t, double p, TemperatureTerms& k)
+{
+    const double T = t + 273.15;
+    const double R = PHYCON.RGAS;
+    const double Baa = VIRDAT.BAA;
+    const double Caaa = VIRDAT.CAA;
+    const double vam = k.vam;
+
+    const double Ha = k.Ha0 - HA_REF
+                      + RM * T
+                            * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
+    k.ha = Ha / PHYCON.AMASS;
+
+    // ln T serves both ideal-gas entropies.
+    const double lnT = std::log(T);
+    k.Sa0 = ideal_entropy(SA0, T, lnT);
+    k.Sw0 = ideal_entropy(SW0, T, lnT);
+    k.ln_p_ratio = std::log(p / P0);
+    const double Sa = k.Sa0 - RM * k.ln_p_ratio + RM * std::log(p * vam / (R * T))
+                      - RM * ((Baa + T * k.dBaa) / vam + (Caaa + T * k.dCaa) / (2.0 * (vam * vam)))
+                      - SA_REF;
+    k.sa = Sa / PHYCON.AMASS;
+    k.complete = true;
+}
+
+// The terms of the last MSTAIR call, with the inputs they were formed from.
+thread_local constinit detail::LastResult<TemperatureTerms, true> TERMS_MEMO{};
+
+// The complete temperature terms at t and p: those of the last MSTAIR call
+// when it had exactly the same inputs, otherwise formed now and kept.
+const TemperatureTerms& complete_terms_at(double t, double p)
+{
+    const detail::Arguments args{t, p, 0.0};
+    TemperatureTerms* k = TERMS_MEMO.find(args);
+    if (k)
+        ++detail::FORMULATION_MEMO.mstair_reused;
+    else
+        k = &TERMS_MEMO.store(args, temperature_terms(t, p));
+    if (!k->complete)
+        complete_terms(t, p, *k);
+    return *k;
+}
+
+// The virial coefficients of the mixture and their temperature derivatives.
+struct MixtureVirial {
+    double Bm, Cm;    // cm³/mol, cm⁶/mol²
+    double dBm, dCm;  // per K
+};
+
+MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
+{
+    const double Baa = VIRDAT.BAA;
+    const double Bww = VIRDAT.BWW;
+    const double Baw = VIRDAT.BAW;
+    const double Caaa = VIRDAT.CAA;
+    const double Cwww = VIRDAT.CWW;
+    const double Caaw = VIRDAT.CAAW;
+    const double Caww = VIRDAT.CAWW;
+
+    MixtureVirial m;
+    m.Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
+    m.Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
+           + xw * xw * xw * Cwww;
+    m.dBm = xa * xa * k.dBaa + 2.0 * xa * xw * k.dBaw + xw * xw * k.dBww;
+    m.dCm = xa * xa * xa * k.dCaa + 3.0 * (xa * xa) * xw * k.dCaaw + 3.0 * xa * (xw * xw) * k.dCaww
+            + xw * xw * xw * k.dCww;
+    return m;
+}
+
+// Molar enthalpy of the mixture, J/mol of mixture, at its molar volume vm.
+double mixture_enthalpy(double T, double xa, double xw, const TemperatureTerms& k,
+                        const MixtureVirial& m, double vm)
+{
+    return xa * k.Ha0 + xw * k.Hw0
+           + RM * T * ((m.Bm - T * m.dBm) / vm + (m.Cm - T * m.dCm / 2.0) / (vm * vm))
+           - HA_REF * xa + HW_REF * xw;
+}
+
+// Per kg of dry air, or molar without dry air.
+double per_dry_air(double molar, double xa)
+{
+    return xa >= TRACE ? molar / (PHYCON.AMASS * xa) : molar;
+}
+
+// Moist-air volume: per kg of dry air from the molar volume vm, or molar.
+double specific_volume(double vm, double xa)
+{
+    return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm;
+}
+
 }  // namespace
 
 // Volume, enthalpy and entropy of moist air at t and p, for dry air alone, for
@@ -140,78 +300,25 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
-    const double AMASS = PHYCON.AMASS;
-    const double DSCALE = PHYCON.DSCALE;
+    const TemperatureTerms& k = complete_terms_at(t, p);
+    const MixtureVirial m = mixture_virial(xa, xw, k);
 
-    const double Baa = VIRDAT.BAA;
-    const double Bww = VIRDAT.BWW;
-    const double Baw = VIRDAT.BAW;
-    const double Bpww = VIRDAT.BWWP;
-    const double Caaa = VIRDAT.CAA;
-    const double Cwww = VIRDAT.CWW;
-    const double Caaw = VIRDAT.CAAW;
-    const double Caww = VIRDAT.CAWW;
-    const double Cpww = VIRDAT.CWWP;
-
-    // Mixture virial coefficients.
-    const double Bm = xa * xa * Baa + 2.0 * xa * xw * Baw + xw * xw * Bww;
-    const double Cm = xa * xa * xa * Caaa + 3.0 * (xa * xa) * xw * Caaw + 3.0 * xa * (xw * xw) * Caww
-                      + xw * xw * xw * Cwww;
-
-    // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
-    // dCww carry the factor through dB'ww and dC'ww.
-    const double dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
-    const double dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
-    // 1734.29, the exponent constant of B'ww in VIRCOE.
-    const double dBpww = 2.5526e-06 * std::exp(1734.29 / T) / (T * T) * DSCALE;
-    const double dCpww = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * DSCALE;
-    const double dBww = (Bpww + T * dBpww) * R;
-    const double RTsq = (R * T) * (R * T);
-    const double dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
-    const double dBaw = inverse_series(DBAW_COEF, T) * DSCALE;
-    const double dCaaw = inverse_series(DCAAW_COEF, T) * DSCALE;
-    const double dCaww = Caww * inverse_series(DCAWW_FACTOR, T) * DSCALE;
-    const double dBm = xa * xa * dBaa + 2.0 * xa * xw * dBaw + xw * xw * dBww;
-    const double dCm = xa * xa * xa * dCaa + 3.0 * (xa * xa) * xw * dCaaw
-                       + 3.0 * xa * (xw * xw) * dCaww + xw * xw * xw * dCww;
-
-    // Molar volumes of the mixture and of dry air alone.
-    const double RT_over_p = R * T / p;
+    // Molar volume of the mixture; that of dry air alone is k.vam.
     double vm = 0.0;
-    const VolumeOutcome mixture = molar_volume(RT_over_p, Bm, Cm, vm);
-    double vam = 0.0;
-    const VolumeOutcome dry_air = molar_volume(RT_over_p, Baa, Caaa, vam);
+    const VolumeOutcome mixture = molar_volume(R * T / p, m.Bm, m.Cm, vm);
 
-    const bool has_air = xa >= TRACE;
-    const bool has_vapour = xw >= TRACE;
-
-    v = has_air ? 0.001 * vm / (AMASS * xa) : 0.001 * vm;
-    va = 0.001 * vam / AMASS;
+    v = specific_volume(vm, xa);
+    va = k.va;
     vas = v - va;
 
-    // Enthalpies.
-    const double Ha0 = power_series(HA0, T);
-    const double Hw0 = power_series(HW0, T);
-    const double Ha = Ha0 - HA_REF
-                      + RM * T * ((Baa - T * dBaa) / vam + (Caaa - T * dCaa / 2.0) / (vam * vam));
-    ha = Ha / AMASS;
-    const double H = xa * Ha0 + xw * Hw0
-                     + RM * T * ((Bm - T * dBm) / vm + (Cm - T * dCm / 2.0) / (vm * vm))
-                     - HA_REF * xa + HW_REF * xw;
-    h = has_air ? H / (AMASS * xa) : H;
+    ha = k.ha;
+    h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
     has = h - ha;
-
-    // Entropies.
-    const double Sa0 = ideal_entropy(SA0, T);
-    const double Sw0 = ideal_entropy(SW0, T);
-    const double ln_p_ratio = std::log(p / P0);
-    const double Sa = Sa0 - RM * ln_p_ratio + RM * std::log(p * vam / (R * T))
-                      - RM * ((Baa + T * dBaa) / vam + (Caaa + T * dCaa) / (2.0 * (vam * vam)))
-                      - SA_REF;
-    sa = Sa / AMASS;
 
     // Mixing part: a component below the trace fraction has no logarithm, so
     // dry air (xw = 0) and pure vapour (xa = 0) stay finite.
+    const bool has_air = xa >= TRACE;
+    const bool has_vapour = xw >= TRACE;
     double M = 0.0;
     if (has_air && has_vapour)
         M = RM * xw * std::log(p * vm / (xw * R * T)) + RM * xa * std::log(p * vm / (xa * R * T));
@@ -220,14 +327,46 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     else
         M = RM * xw * std::log(p * vm / (xw * R * T));
 
-    const double S = xa * Sa0 + xw * Sw0 - RM * ln_p_ratio
-                     - RM * ((Bm + T * dBm) / vm + (Cm + T * dCm) / (2.0 * (vm * vm))) + M
+    const double S = xa * k.Sa0 + xw * k.Sw0 - RM * k.ln_p_ratio
+                     - RM * ((m.Bm + T * m.dBm) / vm + (m.Cm + T * m.dCm) / (2.0 * (vm * vm))) + M
                      - SA_REF * xa - SW_REF * xw;
-    s = has_air ? S / (AMASS * xa) : S;
+    sa = k.sa;
+    s = per_dry_air(S, xa);
     sas = s - sa;
 
     report(mixture, v);
-    report(dry_air, va);
+    report(k.dry_air, va);
 }
+
+namespace detail {
+
+// The moist-air enthalpy h of MSTAIR alone (the wet-bulb balance needs no
+// other output): the same equations, so the same value bit for bit, without
+// the mixture's entropy. It sends the warnings MSTAIR would send and counts
+// as an MSTAIR call.
+double moist_air_enthalpy(double t, double p, double xa, double xw)
+{
+    ++FORMULATION_CALLS.MSTAIR;
+    const double T = t + 273.15;
+    // The wet-bulb solver calls this at a new temperature every time: the
+    // terms are taken from the memo when they are there, but not kept.
+    TemperatureTerms formed;
+    const TemperatureTerms* found = TERMS_MEMO.find({t, p, 0.0});
+    if (found)
+        ++FORMULATION_MEMO.mstair_reused;
+    else
+        formed = temperature_terms(t, p);
+    const TemperatureTerms& k = found ? *found : formed;
+    const MixtureVirial m = mixture_virial(xa, xw, k);
+    double vm = 0.0;
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
+    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
+
+    report(mixture, specific_volume(vm, xa));
+    report(k.dry_air, k.va);
+    return h;
+}
+
+}  // namespace detail
 
 }  // namespace nimbaris::engine

@@ -22,7 +22,10 @@ constexpr double power_series(const std::array<double, N>& c, double x)
     return sum;
 }
 
-// c[0] + c[1]/x + c[2]/x² + ... + c[N-1]/x^(N-1), each term divided by the power
+// c[0] + c[1]/x + c[2]/x² + ... + c[N-1]/x^(N-1), each term divided by the power.
+// A term whose coefficient is 0 (the derivatives have no T⁰ and T⁻¹ terms, a
+// cross coefficient has no T⁻³ term) is left out: for any x but 0 it would add
+// exactly zero, so the sum is the same to the last bit without its division.
 template <std::size_t N>
 constexpr double inverse_series(const std::array<double, N>& c, double x)
 {
@@ -30,7 +33,8 @@ constexpr double inverse_series(const std::array<double, N>& c, double x)
     double xn = 1.0;
     for (std::size_t i = 1; i < N; ++i) {
         xn *= x;
-        sum += c[i] / xn;
+        if (c[i] != 0.0)
+            sum += c[i] / xn;
     }
     return sum;
 }

@@ -6,6 +6,7 @@
 // Validity: that of the formulations it uses (173.15 K to 473.15 K), and only
 // for t* below the saturation (boiling) temperature of the total pressure.
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 
 namespace nimbaris::engine {
 
@@ -29,11 +30,12 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     // the liquid volume and solubility from 273.15 K in ENHANC. Between 0 and
     // 0.01 °C the composition comes from the ice pressure, hc from the liquid.
     const int phase = tstar > 0.0 ? 2 : 1;
-    double vc = 0.0, vg = 0.0, hc = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
-    NBSWAT(tstar, ps, vc, vg, hc, hg, sc, sg, phase);
-
     double psv = 0.0;
     VIRCOE(tstar, p, psv);
+    // Of NBSWAT only the saturation pressure and hc are needed here (after
+    // VIRCOE, which has mostly formed that pressure already).
+    double hc = 0.0;
+    detail::condensed_phase(tstar, phase, ps, hc);
     if (psv == p) {
         // The case ENHANC leaves unwritten: decided here, not in the balance.
         h = 0.0;
@@ -44,9 +46,8 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     double tcopy = 0.0, xas = 0.0, xws = 0.0, ws = 0.0;
     ENHANC(tstar, tcopy, p, psv, xas, xws, ws);
 
-    double va = 0.0, vas = 0.0, v = 0.0, ha = 0.0, has = 0.0, hs = 0.0, sa = 0.0, sas = 0.0,
-           s = 0.0;
-    MSTAIR(tstar, p, xas, xws, va, vas, v, ha, has, hs, sa, sas, s);
+    // Of MSTAIR only the moist-air enthalpy.
+    const double hs = detail::moist_air_enthalpy(tstar, p, xas, xws);
 
     h = hs - (ws - w) * hc;
 }

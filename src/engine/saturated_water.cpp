@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
+#include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 #include "engine/saturation_pressure.h"
 
@@ -82,8 +84,9 @@ void saturated_vapour(double T, double k, double ps, double& vg, double& hg, dou
     // gives them; VIRCOE uses a third value, 1734.29.
     const double Bp = 7e-09 - 1.47184e-09 * std::exp(1734.2917 / T);
     const double dBp = 2.5526e-06 * std::exp(1734.2914 / T) / (T * T) * k;
-    const double Cp = 1.04e-15 - 3.35297e-18 * std::exp(3645.09 / T);
-    const double dCp = 1.22219e-14 * std::exp(3645.09 / T) / (T * T) * k;
+    const double e3645 = std::exp(3645.09 / T);  // C' and its derivative share it
+    const double Cp = 1.04e-15 - 3.35297e-18 * e3645;
+    const double dCp = 1.22219e-14 * e3645 / (T * T) * k;
 
     const double T2 = T * T;
     const double ps2 = ps * ps;
@@ -94,6 +97,39 @@ void saturated_vapour(double T, double k, double ps, double& vg, double& hg, dou
     sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * std::log(T) - 0.46152 * std::log(ps)
          - 0.46152 * ps * (Bp + T * dBp) - 0.23076 * ps2 * (Cp + T * dCp);
 }
+
+// Slope of the saturation curve over liquid water, Pa/K, at T and its
+// saturation pressure ps.
+double liquid_saturation_slope(double T, double k, double ps)
+{
+    const auto& d = LIQUID_DLN_PS;
+    return ps * (d[0] / (T * T) + d[1] / T + d[2] + d[3] * T + d[4] * (T * T)) * k;
+}
+
+// Liquid specific volume, m³/kg.
+double liquid_volume(double T)
+{
+    return (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0) / power_series(LIQUID_V_DEN, T);
+}
+
+// Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps.
+double liquid_enthalpy(double T, double vf, double dps)
+{
+    // At exactly 373.125 K the lower forms still apply. A Celsius input near
+    // 99.975 °C lands on either side depending on how t + 273.15 rounds.
+    double h0 = 0.0;
+    if (T <= LIQUID_FORM_SWITCH) {
+        h0 = power_series(LIQUID_H_LOW, T) - 0.563473 * std::pow(10.0, 0.036 * (273.15 - T));
+    } else {
+        h0 = power_series(LIQUID_H_HIGH, T);
+        if (T > LIQUID_EXTRA_TERMS)
+            h0 -= 6.059e-07 * std::pow(T - LIQUID_EXTRA_TERMS, 3.1);  // a real power
+    }
+    return h0 - 0.01214 + 0.001 * T * vf * dps;
+}
+
+// Ice enthalpy, kJ/kg, at T and its saturation pressure ps.
+double ice_enthalpy(double T, double ps) { return power_series(ICE_H, T) + 1.07e-06 * ps; }
 
 }  // namespace
 
@@ -134,24 +170,9 @@ void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, 
             double& sf, double& sg)
 {
     ps = detail::liquid_saturation_pressure(T);
-
-    // Slope of the saturation curve, Pa/K.
-    const auto& d = LIQUID_DLN_PS;
-    const double dps = ps * (d[0] / (T * T) + d[1] / T + d[2] + d[3] * T + d[4] * (T * T)) * k;
-
-    vf = (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0) / power_series(LIQUID_V_DEN, T);
-
-    // At exactly 373.125 K the lower forms still apply. A Celsius input near
-    // 99.975 °C lands on either side depending on how t + 273.15 rounds.
-    double h0 = 0.0;
-    if (T <= LIQUID_FORM_SWITCH) {
-        h0 = power_series(LIQUID_H_LOW, T) - 0.563473 * std::pow(10.0, 0.036 * (273.15 - T));
-    } else {
-        h0 = power_series(LIQUID_H_HIGH, T);
-        if (T > LIQUID_EXTRA_TERMS)
-            h0 -= 6.059e-07 * std::pow(T - LIQUID_EXTRA_TERMS, 3.1);  // a real power
-    }
-    hf = h0 - 0.01214 + 0.001 * T * vf * dps;
+    const double dps = liquid_saturation_slope(T, k, ps);
+    vf = liquid_volume(T);
+    hf = liquid_enthalpy(T, vf, dps);
 
     if (T <= LIQUID_FORM_SWITCH) {
         sf = power_series(LIQUID_S_LOW, T) + LIQUID_S_LOW_LN * std::log(T)
@@ -182,7 +203,7 @@ void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, 
 {
     ps = detail::ice_saturation_pressure(T);
     vi = power_series(ICE_V, T);
-    hi = power_series(ICE_H, T) + 1.07e-06 * ps;
+    hi = ice_enthalpy(T, ps);
     // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
     si = -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * (T * T)
          + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
@@ -211,5 +232,25 @@ void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg
     else
         ICEPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
 }
+
+namespace detail {
+
+void condensed_phase(double t, int phase, double& ps, double& hc)
+{
+    const double T = t + 273.15;
+    // VIRCOE at t has mostly formed the saturation pressure by the same
+    // equation already: whenever its phase rule (liquid from 273.16 K) picks
+    // the caller's phase, which is all but 0 to 0.01 °C (formulation_memo.h).
+    const VirialResult* v = FORMULATION_MEMO.vircoe.find_at(t);
+    if (phase == 2) {
+        ps = v && v->liquid ? v->ps_own : liquid_saturation_pressure(T);
+        hc = liquid_enthalpy(T, liquid_volume(T), liquid_saturation_slope(T, 1.0, ps));
+    } else {
+        ps = v && !v->liquid ? v->ps_own : ice_saturation_pressure(T);
+        hc = ice_enthalpy(T, ps);
+    }
+}
+
+}  // namespace detail
 
 }  // namespace nimbaris::engine

@@ -27,12 +27,13 @@ bool solve_state(int OPTION, PropertySet& S)
 {
     const double p = S.P;
 
-    // Priming: sets the engine's shared blocks before the real calculation.
-    {
-        double twb = 0.0, tdp = 0.0, psatwb = 0.0, psat = 0.0, phi = 0.0, vol = 0.0,
-               enth = 0.0, entr = 0.0;
-        TDBHMR(10.0, 101325.0, 0.01, twb, tdp, psatwb, psat, phi, vol, enth, entr);
-    }
+    // No priming call (TDBHMR at 10 °C, 101325 Pa, W = 0.01, results thrown
+    // away) before the real one: every input-pair routine calls VIRCOE for
+    // each temperature before anything reads PHYCON or VIRDAT, so the blocks
+    // such a call would leave are never read, and it sends no warning. The
+    // engine sweep (tests/data/engine_sweep_reference.tsv, recorded with the
+    // call) comes out bit for bit the same without it, warnings included; it
+    // was half the cost of a state.
 
     if (OPTION < 1 || OPTION > 8) {
         warn("AIRSTA", "*** AIRSTA: INPUT OPTION OUT OF RANGE. NO STATE CALCULATED. ***", OPTION);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/polynomial.h"
 #include "engine/saturation_pressure.h"
 
@@ -17,6 +18,10 @@ namespace nimbaris::engine {
 thread_local constinit PhyCon PHYCON{};
 thread_local constinit VirDat VIRDAT{};
 thread_local constinit FormulationCalls FORMULATION_CALLS{};
+
+namespace detail {
+thread_local constinit FormulationMemo FORMULATION_MEMO{};
+}  // namespace detail
 
 namespace {
 
@@ -54,12 +59,24 @@ void VIRCOE(double t, double p, double& ps)
     PHYCON.EPSMW = PHYCON.WMASS / PHYCON.AMASS;
     PHYCON.RGAS = 8314410.0;
 
+    // The same t and p as the call before: the same results (formulation_memo.h).
+    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
+    const detail::Arguments args{t, p, 0.0};
+    if (const detail::VirialResult* r = memo.vircoe.find(args)) {
+        ++memo.vircoe_reused;
+        ps = r->ps;
+        VIRDAT = r->virdat;
+        return;
+    }
+
     // 0.01 °C gives 0.01 + 273.15 = 273.15999999999997 in double precision,
     // just below 273.16, so it takes the ice equation (both give about 612 Pa).
-    if (T >= TRIPLE_POINT)
+    const bool liquid = T >= TRIPLE_POINT;
+    if (liquid)
         ps = detail::liquid_saturation_pressure(T);
     else
         ps = detail::ice_saturation_pressure(T);
+    const double ps_own = ps;
     // The cap is how the rest of the engine recognises a temperature at or
     // above saturation: ps == p exactly (TCHECK, ENHANC).
     if (ps >= p)
@@ -70,14 +87,18 @@ void VIRCOE(double t, double p, double& ps)
     v.CAA = inverse_series(CAA_COEF, T);
     // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
     // same coefficient.
-    v.BWWP = 7e-09 - 1.47184e-09 * std::exp(1734.29 / T);
-    v.CWWP = 1.04e-15 - 3.35297e-18 * std::exp(3645.09 / T);
+    const double e1734 = std::exp(1734.29 / T);
+    const double e3645 = std::exp(3645.09 / T);
+    v.BWWP = 7e-09 - 1.47184e-09 * e1734;
+    v.CWWP = 1.04e-15 - 3.35297e-18 * e3645;
     const double RT = PHYCON.RGAS * T;
     v.BWW = v.BWWP * PHYCON.RGAS * T;
     v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
     v.BAW = inverse_series(BAW_COEF, T);
     v.CAAW = inverse_series(CAAW_COEF, T);
     v.CAWW = -1000000.0 * std::exp(inverse_series(CAWW_EXP, T));
+
+    memo.vircoe.store(args, {ps, ps_own, liquid, VIRDAT, e1734, e3645});
 }
 
 // Whether t is at or above the saturation (boiling) temperature for p; has

@@ -19,9 +19,8 @@ namespace nimbaris::engine {
 namespace {
 
 // Upper bound on each formulation counter for one AIRSTA call, from the step
-// limits: priming (DEWPTT 63 evaluations, WETTP 63 balances plus at most 64
-// saturation checks, a few direct calls) and then, worst case option 8,
-// DEWPTT 63 + WETTP 127 + TDBITR 63 + a few. About 460; 500 leaves room.
+// limits: worst case option 8, DEWPTT 63 + WETTP 127 + TDBITR 63 + a few.
+// About 260; 500 leaves room.
 constexpr long CALL_BOUND = 500;
 
 struct OptionStats {

@@ -1,0 +1,104 @@
+// The formulation memo: per thread, the last result of VIRCOE, of ENHANC and
+// of the composition-free part of MSTAIR, each with every input it was formed
+// from (its arguments and the engine blocks it read, compared bit for bit). A
+// routine called again with exactly the same inputs takes its result from
+// here instead of forming it again, so the result is the same to the last
+// bit; a routine that warned sends its warning again. The solvers call the
+// routines as before and cannot tell the difference.
+//
+// Where it pays: a solver checks a temperature (TCHECK) and then evaluates it
+// (VIRCOE again), the wet-bulb solver checks the dry bulb an input routine
+// has just evaluated, a solver that ends on a temperature is followed by
+// ENHANC there, and the composition iterations call MSTAIR at one fixed
+// temperature for every trial; MSTAIR also takes the two exponentials VIRCOE
+// formed at its temperature. Internal to the engine.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/engine.h"
+
+namespace nimbaris::engine::detail {
+
+// The arguments of a formulation call (ps 0 where the routine has none).
+struct Arguments {
+    double t, p, ps;
+};
+
+// Bit for bit: +0 and -0 are different inputs (they can give different
+// results), and a NaN matches the same NaN.
+inline bool same(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The last result of one routine. With READS_BLOCKS the result also depends on
+// PHYCON and VIRDAT as they were when it was formed.
+template <class Value, bool READS_BLOCKS>
+class LastResult {
+public:
+    // The stored result, if it was formed from exactly these arguments (and
+    // the engine blocks as they are now).
+    Value* find(const Arguments& a)
+    {
+        if (!valid_ || !same(a.t, args_.t) || !same(a.p, args_.p) || !same(a.ps, args_.ps))
+            return nullptr;
+        if (READS_BLOCKS && (std::memcmp(&phycon_, &PHYCON, sizeof(PhyCon)) != 0
+                             || std::memcmp(&virdat_, &VIRDAT, sizeof(VirDat)) != 0))
+            return nullptr;
+        return &value_;
+    }
+
+    // Only the temperature compared, for values that depend on it alone.
+    const Value* find_at(double t) const { return valid_ && same(t, args_.t) ? &value_ : nullptr; }
+
+    Value& store(const Arguments& a, const Value& v)
+    {
+        valid_ = true;
+        args_ = a;
+        if (READS_BLOCKS) {
+            phycon_ = PHYCON;
+            virdat_ = VIRDAT;
+        }
+        value_ = v;
+        return value_;
+    }
+
+private:
+    bool valid_ = false;
+    Arguments args_{};
+    PhyCon phycon_{};
+    VirDat virdat_{};
+    Value value_{};
+};
+
+struct VirialResult {
+    double ps;      // Pa, capped at p
+    double ps_own;  // Pa, the saturation pressure before the cap
+    bool liquid;    // ps_own is over liquid water (from 273.16 K), else over ice
+    VirDat virdat;  // the coefficients at t
+    double e1734;   // exp(1734.29/T) and exp(3645.09/T), which MSTAIR's
+    double e3645;   // temperature derivatives need at the same T
+};
+
+struct EnhancementResult {
+    double xas, xws, ws;
+    bool warned;  // the iteration did not converge: ENHANC warned with ws
+};
+
+// The memo of the calling thread (MSTAIR keeps its own part next to the
+// record it holds, in moist_air.cpp).
+struct FormulationMemo {
+    LastResult<VirialResult, false> vircoe;
+    LastResult<EnhancementResult, true> enhanc;
+    // Results taken from the memo instead of formed again, for the benchmarks.
+    long vircoe_reused = 0;
+    long enhanc_reused = 0;
+    long mstair_reused = 0;
+};
+
+extern thread_local constinit FormulationMemo FORMULATION_MEMO;
+
+}  // namespace nimbaris::engine::detail

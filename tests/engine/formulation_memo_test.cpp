@@ -1,0 +1,154 @@
+// The formulation memo and the partial formulations of the wet-bulb balance:
+// a result taken again, or formed by the shorter path, is the one the full
+// routine forms from the same inputs, bit for bit, warning included; and
+// inputs that differ in any bit (a doctored coefficient, the other sign of
+// zero) are never served a stale result.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/formulation_memo.h"
+#include "engine/formulation_parts.h"
+#include "engine/warning_capture.h"
+
+namespace nimbaris::engine {
+namespace {
+
+constexpr double P0 = 101325.0;
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+struct Enhanced {
+    double ps = 0, xas = 0, xws = 0, ws = 0;
+};
+
+// VIRCOE then ENHANC, as the solvers call them.
+Enhanced enhanced(double t, double p)
+{
+    Enhanced e;
+    double tcopy = 0.0;
+    VIRCOE(t, p, e.ps);
+    ENHANC(t, tcopy, p, e.ps, e.xas, e.xws, e.ws);
+    return e;
+}
+
+struct Mstair {
+    double va, vas, v, ha, has, h, sa, sas, s;
+};
+
+Mstair mstair(double t, double p, double xa, double xw)
+{
+    Mstair m{};
+    MSTAIR(t, p, xa, xw, m.va, m.vas, m.v, m.ha, m.has, m.h, m.sa, m.sas, m.s);
+    return m;
+}
+
+void expect_same(const Mstair& a, const Mstair& b, const char* what)
+{
+    const double Mstair::*fields[] = {&Mstair::va, &Mstair::vas, &Mstair::v, &Mstair::ha,
+                                      &Mstair::has, &Mstair::h, &Mstair::sa, &Mstair::sas,
+                                      &Mstair::s};
+    for (auto f : fields)
+        EXPECT_EQ(bits(a.*f), bits(b.*f)) << what;
+}
+
+// The second of two identical calls is served from the memo and equals the
+// first; a call at another temperature in between changes nothing either.
+TEST(FormulationMemo, RepeatedCallsGiveTheSameBits)
+{
+    for (double t : {-60.0, -0.005, 0.005, 20.0, 95.0}) {
+        const Enhanced first = enhanced(t, P0);
+        const VirDat first_blocks = VIRDAT;
+        const long reused = detail::FORMULATION_MEMO.vircoe_reused;
+        const Enhanced again = enhanced(t, P0);
+        EXPECT_EQ(detail::FORMULATION_MEMO.vircoe_reused, reused + 1) << t;
+        EXPECT_EQ(bits(again.ps), bits(first.ps)) << t;
+        EXPECT_EQ(bits(again.ws), bits(first.ws)) << t;
+        EXPECT_EQ(bits(again.xas), bits(first.xas)) << t;
+        EXPECT_EQ(std::memcmp(&VIRDAT, &first_blocks, sizeof(VirDat)), 0) << t;
+
+        enhanced(t + 7.0, P0);
+        const Enhanced after_other = enhanced(t, P0);
+        EXPECT_EQ(bits(after_other.ws), bits(first.ws)) << t;
+
+        const Mstair m1 = mstair(t, P0, first.xas, first.xws);
+        const Mstair m2 = mstair(t, P0, first.xas, first.xws);  // terms from the memo
+        expect_same(m1, m2, "MSTAIR again");
+    }
+}
+
+// Doctored coefficients after a call at the same temperature: ENHANC and
+// MSTAIR form their results from the blocks as they are, not from the memo.
+TEST(FormulationMemo, DoctoredBlocksAreNotServedAStaleResult)
+{
+    const double t = 20.0;
+    const Enhanced normal = enhanced(t, P0);
+    const Mstair normal_m = mstair(t, P0, normal.xas, normal.xws);
+
+    VIRDAT.BAA *= 2.0;
+    double tcopy = 0.0, xas = 0.0, xws = 0.0, ws = 0.0;
+    ENHANC(t, tcopy, P0, normal.ps, xas, xws, ws);
+    EXPECT_NE(bits(ws), bits(normal.ws));
+    const Mstair doctored_m = mstair(t, P0, normal.xas, normal.xws);
+    EXPECT_NE(bits(doctored_m.va), bits(normal_m.va));
+
+    // And back: VIRCOE restores the coefficients, the results are the old ones.
+    const Enhanced restored = enhanced(t, P0);
+    EXPECT_EQ(bits(restored.ws), bits(normal.ws));
+    expect_same(mstair(t, P0, normal.xas, normal.xws), normal_m, "restored");
+}
+
+// A result that came with a warning comes with it again from the memo.
+TEST(FormulationMemo, AWarningIsSentAgain)
+{
+    const double t = 20.0;
+    double ps = 0.0;
+    VIRCOE(t, P0, ps);
+    const double p = 2.0 * ps;
+    const double RT = PHYCON.RGAS * (t + 273.15);
+    VIRDAT = VirDat{};
+    VIRDAT.CAA = 5.0 * RT * RT / (p * p);  // a fixed point that repels
+
+    for (int call = 0; call < 2; ++call) {
+        testing::WarningCapture warnings;
+        double tcopy = 0.0, xas = 0.0, xws = 0.0, ws = 0.0;
+        ENHANC(t, tcopy, p, ps, xas, xws, ws);
+        ASSERT_EQ(warnings.warnings.size(), 1u) << "call " << call;
+        EXPECT_EQ(warnings.warnings[0].message, "*** ENHANC FAILED TO CONVERGE. ***");
+        EXPECT_EQ(warnings.warnings[0].last_value, ws);
+    }
+}
+
+// The shorter paths of the wet-bulb balance against the full routines, on both
+// sides of the three phase rules near the ice point and across the range.
+TEST(FormulationParts, SameBitsAsTheFullRoutines)
+{
+    for (double t : {-95.0, -20.0, -0.001, 0.0, 0.001, 0.005, 0.01, 0.02, 25.0, 99.97, 99.98,
+                     130.0, 180.0}) {
+        for (double p : {P0, 5.0e6}) {
+            const int phase = t > 0.0 ? 2 : 1;
+            double ps = 0, vc = 0, vg = 0, hc = 0, hg = 0, sc = 0, sg = 0;
+            NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, phase);
+            const Enhanced sat = enhanced(t, p);  // leaves VIRCOE's pressure in the memo
+            double part_ps = 0, part_hc = 0;
+            detail::condensed_phase(t, phase, part_ps, part_hc);
+            EXPECT_EQ(bits(part_ps), bits(ps)) << t << " C, " << p << " Pa";
+            EXPECT_EQ(bits(part_hc), bits(hc)) << t << " C, " << p << " Pa";
+
+            if (sat.ps == p)
+                continue;  // boiling: no saturated composition
+            const Mstair full = mstair(t, p, sat.xas, sat.xws);
+            VIRCOE(t + 1.0, p, ps);  // another temperature in between
+            VIRCOE(t, p, ps);
+            EXPECT_EQ(bits(detail::moist_air_enthalpy(t, p, sat.xas, sat.xws)), bits(full.h))
+                << t << " C, " << p << " Pa";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nimbaris::engine
