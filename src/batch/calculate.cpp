@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "batch/csv.h"
+#include "core/limits.h"
 #include "core/units.h"
 
 namespace nimbaris::batch {
@@ -22,10 +23,6 @@ core::RefusalLines batch_refusal(const core::RefusalLines& refusal, const RowInp
                                              : "     GIVE --pressure OR --elevation: " + pressure_range(p));
     return pressure;
 }
-
-// Relative humidity beyond which a state is fog: above 1 by more than the
-// solvers leave on saturated air.
-constexpr double FOG_PHI = 1.0 + 1e-6;
 
 }  // namespace
 
@@ -82,7 +79,7 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     if (!warned.empty())
         result.status = Status::Warning;
     else
-        result.status = out.state.phi > FOG_PHI ? Status::Fog : Status::Ok;
+        result.status = out.state.phi > limits::PHI_FOG ? Status::Fog : Status::Ok;
     result.message = std::move(warned);
 }
 

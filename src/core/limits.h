@@ -11,4 +11,9 @@ constexpr double P_MAX_KPA = 5000.0;  // kPa, included
 constexpr double Z_MIN_M = -500.0;    // m, elevation of the working pressure dialogue
 constexpr double Z_MAX_M = 10000.0;   // m
 
+// Relative humidity beyond which a complete state is fog: above 1 by more
+// than the solvers leave on saturated air (the batch's and the Python
+// module's fog status).
+constexpr double PHI_FOG = 1.0 + 1e-6;
+
 }  // namespace nimbaris::limits

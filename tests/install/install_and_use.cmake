@@ -19,7 +19,7 @@ function(step)
 endfunction()
 
 step(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
-     -DCMAKE_BUILD_TYPE=Release -DNIMBARIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
+     -DCMAKE_BUILD_TYPE=Release -DNIMBARIS_BUILD_TESTS=OFF -DNIMBARIS_BUILD_PYTHON=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
 step(${CMAKE_COMMAND} --build ${WORK}/build --target nimbaris_core)
 step(${CMAKE_COMMAND} --install ${WORK}/build)
 
