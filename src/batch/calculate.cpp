@@ -68,7 +68,13 @@ void RowCalculator::calculate(std::string_view record, RowResult& result)
     for (const Warning& w : out.warnings)
         warned += (warned.empty() ? "" : " / ") + w.message;
     if (!out.ok()) {
-        result.message = join_lines(batch_refusal(out.refusal.lines, inputs_, p));
+        core::RefusalLines lines = batch_refusal(out.refusal.lines, inputs_, p);
+        // Loggers write relative humidity in percent; a column that does not
+        // say so is read as a fraction, and 48.5 then has no state at all.
+        if (out.refusal.reason == Reason::relative_humidity_out_of_range && inputs_.option == 2 &&
+            layout_.phi_divisor == 1.0 && inputs_.second > 1.0 && inputs_.second <= 100.0)
+            lines.push_back("     A RELATIVE HUMIDITY IN PERCENT NEEDS [%] IN ITS COLUMN NAME, FOR EXAMPLE RH[%]");
+        result.message = join_lines(lines);
         if (!warned.empty())
             result.message += " / " + warned;
         return;

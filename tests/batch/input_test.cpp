@@ -265,6 +265,23 @@ TEST(BatchInput, RefusalsOfADecimalCommaFileAreRowsAndTheRunGoesOn)
     EXPECT_NE(r.err.find("4 of 6 rows refused"), std::string::npos) << r.err;
 }
 
+// A relative humidity in percent under a name without [%] is read as a
+// fraction; where that leaves no state, the message says what to write.
+TEST(BatchInput, PercentWithoutItsUnitIsRefusedWithAHint)
+{
+    const RunOutput r = run({}, "T,RH\n25,48.5\n25,0.485\n");
+    const auto rows = records(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1][1], "refused");
+    EXPECT_NE(rows[1].back().find("LEAVES NO DRY AIR"), std::string::npos) << rows[1].back();
+    EXPECT_NE(rows[1].back().find("FOR EXAMPLE RH[%]"), std::string::npos) << rows[1].back();
+    EXPECT_EQ(rows[2][1], "ok");
+
+    // With its unit the same number is a state.
+    const RunOutput percent = run({}, "T,RH[%]\n25,48.5\n");
+    EXPECT_EQ(records(percent.out)[1][1], "ok") << percent.out;
+}
+
 TEST(BatchInput, DelimiterAndDecimalMarkDetectedOrGivenAndTheOutputsForm)
 {
     struct {
