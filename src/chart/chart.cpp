@@ -482,8 +482,10 @@ std::string chart_svg(const ChartSettings& chart, const std::vector<Curve>& curv
         title += ", elevation " + number(length_to_display(*chart.elevation_m, cv), 0) + " " + l_unit;
     texts.put(f.left, 26, TITLE_SIZE, "start", "title", title);
     texts.put(f.left, 46, TEXT_SIZE, "start", "legend",
-              "wet bulb, " + t_unit + " (dashed green)   enthalpy, " + h_unit + " (red)   specific volume, " +
-                  v_unit + " (dotted purple)   relative humidity (blue)");
+              // Runs of blanks collapse to one in SVG text: the entries are
+              // parted by semicolons.
+              "wet bulb, " + t_unit + " (dashed green); enthalpy, " + h_unit + " (red); specific volume, " +
+                  v_unit + " (dotted purple); relative humidity (blue)");
     std::string note;
     if (states.total() > 0) {
         note = std::to_string(states.total()) + (states.total() == 1 ? " state" : " states");
