@@ -13,10 +13,12 @@
 
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
+#include "runstate/props.h"
 
 namespace {
 
 using namespace nimbaris;
+using namespace nimbaris::engine;
 
 constexpr int ROW = 1;
 

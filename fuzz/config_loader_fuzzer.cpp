@@ -18,7 +18,7 @@
 
 #include "fuzz_support.h"
 #include "platform/text.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/config_file.h"
 #include "screens/results_table.h"

@@ -6,7 +6,7 @@
 #include "batch/calculate.h"
 #include "batch/csv.h"
 #include "batch/input.h"
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -222,7 +222,8 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& args, std
     }
     if (pressure) {
         o.working_kpa = pressure_from_display(*pressure, o.units.cv);
-        if (const Refusal r = check_pressure(o.working_kpa, {o.units.cv, o.units.lb}); !r.empty()) {
+        if (const core::RefusalLines r = core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).lines;
+            !r.empty()) {
             // The first line states the range broken; the way out is this
             // program's own options.
             std::string range;  // "WORKING PRESSURE OUT OF RANGE: P = 0.000 kPa", blanks run together

@@ -1,6 +1,7 @@
 // One input record through to its output record, on the calling thread: read
-// the record, apply the single point screen's checks, complete the state with
-// AIRSTA on the thread's own engine records, and write the output record.
+// the record, run the calculation every front end shares (the single point
+// screen's checks and the engine, core/calculation.h), and write the output
+// record.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "batch/input.h"
 #include "batch/output.h"
 #include "chart/chart.h"
+#include "core/limits.h"
 
 namespace nimbaris::batch {
 
@@ -24,12 +26,11 @@ struct RowResult {
     std::string message;             // refusal lines or solver warnings, joined
 };
 
-// Installs a warning sink on the calling thread for its lifetime, so that a
-// solver's warning lands in the row it belongs to.
+// A solver's warning lands in the row it belongs to: it is part of the
+// calculation's outcome (each distinct one once, in the order first given).
 class RowCalculator {
 public:
     RowCalculator(const Layout& layout, const OutputFormat& format);
-    ~RowCalculator();
     RowCalculator(const RowCalculator&) = delete;
     RowCalculator& operator=(const RowCalculator&) = delete;
 
@@ -46,21 +47,19 @@ private:
     const Layout& layout_;
     const OutputFormat& output_;
     std::vector<std::string> fields_;
-    std::vector<std::string> warnings_;
     RowInputs inputs_;
     RowResult result_;
-    WarningSink previous_;
 };
 
 // The highest working pressure the single point screen's check accepts (kPa),
 // for the batch's own messages.
-constexpr double PRESSURE_MAX_KPA = 5000.0;
+constexpr double PRESSURE_MAX_KPA = limits::P_MAX_KPA;
 
 // "0 < P <= 5000 kPa", in the pressure unit of UNITS.
 std::string pressure_range(const UnitSet& units);
 
 // The lines of a refusal as one field: each line without its leading and
 // trailing blanks, joined by " / ".
-std::string join_lines(const Refusal& lines);
+std::string join_lines(const core::RefusalLines& lines);
 
 }  // namespace nimbaris::batch

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/engine.h"
+#include "core/calculation.h"
+#include "core/limits.h"
 #include "platform/fields.h"
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -32,8 +33,8 @@ constexpr std::array<std::string_view, FIELD_COUNT> HEADER_NAMES = {
 };
 
 // The elevation range of the working elevation dialogue, metres.
-constexpr double Z_LOWER_M = -500.0;
-constexpr double Z_UPPER_M = 10000.0;
+constexpr double Z_LOWER_M = limits::Z_MIN_M;
+constexpr double Z_UPPER_M = limits::Z_MAX_M;
 
 std::optional<Quantity> quantity_of(Field f)
 {
@@ -152,7 +153,7 @@ std::string_view what_it_is(Field f)
 }
 
 // The rows that need a column whose unit was not taken are refused with this.
-Refusal unit_refusal(std::size_t col, std::string_view text, Field f)
+core::RefusalLines unit_refusal(std::size_t col, std::string_view text, Field f)
 {
     return {" *** UNIT NOT ACCEPTED:  column " + std::to_string(col + 1) + " \"" + shown(text) + "\" ***",
             "     " + std::string(what_it_is(f)) + " takes " + accepted_units(f)};
@@ -331,14 +332,7 @@ std::optional<bool> decimal_comma_shown(const Layout& layout, const std::vector<
     return std::nullopt;
 }
 
-std::optional<double> pressure_of_elevation(double z_m)
-{
-    if (!(z_m >= Z_LOWER_M && z_m <= Z_UPPER_M))
-        return std::nullopt;
-    double p = 0.0;
-    POFELEV(p, z_m);
-    return p;
-}
+std::optional<double> pressure_of_elevation(double z_m) { return core::elevation_kpa(z_m); }
 
 std::optional<double> elevation_of_pressure(double kpa)
 {
@@ -354,7 +348,7 @@ std::optional<double> elevation_of_pressure(double kpa)
     return 0.5 * (lo + hi);
 }
 
-Refusal elevation_refusal(double entered, const UnitSet& units)
+core::RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
     return {" Elevation out of range!  ELEV = " + fixed(entered, 9, 2) + units.lb.LLAB,
             " Enter " + fixed(length_to_display(Z_LOWER_M, units.cv), 6, 0) + " <= Elevation <= " +

@@ -11,7 +11,7 @@
 
 #include "batch/csv.h"
 #include "batch/units.h"
-#include "screens/single_point_input.h"
+#include "core/calculation.h"
 
 namespace nimbaris::batch {
 
@@ -31,7 +31,7 @@ struct Layout {
     std::array<UnitSet, FIELD_COUNT> units{};
     // A column whose unit could not be taken: the refusal of every row that
     // needs it (empty: none).
-    std::array<Refusal, FIELD_COUNT> unit_refusal{};
+    std::array<core::RefusalLines, FIELD_COUNT> unit_refusal{};
     double phi_divisor = 1.0;  // relative humidity in the file over this is the fraction
     int option = 0;          // the input pair of every row, or 0: each row's OPTION field
     bool header = false;     // the first record was a header
@@ -71,7 +71,7 @@ struct RowInputs {
     double first = 0.0;
     double second = 0.0;
     bool pressure_from_row = false;  // kpa came from the row's P column
-    Refusal refusal;  // not empty: the record could not be read; nothing to calculate
+    core::RefusalLines refusal;  // not empty: the record could not be read; nothing to calculate
 };
 
 void read_row(const Layout& layout, const std::vector<std::string>& fields, RowInputs& row);
@@ -84,6 +84,6 @@ std::optional<double> pressure_of_elevation(double z_m);
 std::optional<double> elevation_of_pressure(double kpa);
 
 // The refusal of an elevation outside the range, in the length unit of UNITS.
-Refusal elevation_refusal(double entered, const UnitSet& units);
+core::RefusalLines elevation_refusal(double entered, const UnitSet& units);
 
 }  // namespace nimbaris::batch

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 

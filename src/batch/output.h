@@ -19,7 +19,7 @@
 
 #include "batch/csv.h"
 #include "batch/units.h"
-#include "engine/engine.h"
+#include "core/property_row.h"
 
 namespace nimbaris::batch {
 

@@ -21,7 +21,8 @@
 #include "batch/progress.h"
 #include "chart/chart.h"
 #include "platform/atomic_file.h"
-#include "screens/unit_conversions.h"
+#include "core/limits.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 
@@ -127,7 +128,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
         chart.wmax = *options.chart_wmax;
         const double lo = temperature_from_display(chart.tmin, chart.cv);
         const double hi = temperature_from_display(chart.tmax, chart.cv);
-        if (lo < -100.0 || hi > 200.0) {
+        if (lo < limits::TDB_MIN || hi > limits::TDB_MAX) {
             err << "nimbaris-batch: --chart-range: the dry bulb stays within -100 to 200 C\n";
             return EXIT_USAGE;
         }

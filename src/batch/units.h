@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "program/run_state.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
+#include "core/units.h"
 
 namespace nimbaris::batch {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "chart/chart_state.h"
-#include "screens/unit_conversions.h"
+#include "core/units.h"
 
 namespace nimbaris::chart {
 

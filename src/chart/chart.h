@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "program/run_state.h"
+#include "core/units.h"
 
 namespace nimbaris::chart {
 

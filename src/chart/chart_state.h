@@ -15,7 +15,7 @@ struct ChartState {
 // 4: dry bulb and humidity ratio, 6: humidity ratio and volume, 7: humidity
 // ratio and wet bulb, 8: humidity ratio and enthalpy) from FIRST and SECOND in
 // table units, in the order of the option, at KPA. Nothing when a solver
-// warned (WARNINGS counts it) or a property is not finite.
+// warned (WARNINGS counts each warning) or the inputs were refused.
 std::optional<ChartState> chart_state(double kpa, int option, double first, double second, long& warnings);
 
 // Whether dry bulb T (°C) is at or above the boiling point at KPA.

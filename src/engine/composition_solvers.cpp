@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/solver_support.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -175,4 +175,4 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
     V = r.v;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

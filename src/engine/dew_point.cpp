@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/solver_support.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -209,4 +209,4 @@ void DEWPTT(double P, double W, double& TDP)
     }
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

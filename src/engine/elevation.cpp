@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -26,4 +26,4 @@ void POFELEV(double& P, double Z)
     P = (c[1] * Z + c[0]) + c[2] * (Z * Z) + c[3] * (Z * Z * Z) + c[4] * (Z * Z * Z * Z);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -5,16 +5,15 @@
 // forms T = t + 273.15 K itself), pressures in Pa, humidity ratio in kg water
 // per kg dry air, specific volume in m³/kg dry air, enthalpy in kJ/kg dry air,
 // entropy in kJ/(kg dry air·K), relative humidity as a fraction, composition as
-// mole fractions. The results table PROPS holds its pressures in kPa; AIRSTA
-// converts them.
+// mole fractions.
 //
 // Calling protocol: for a temperature, call VIRCOE first, then ENHANC and
 // MSTAIR for the same temperature. Every solver leaves PHYCON and VIRDAT at
 // some other temperature. The engine writes nothing to the console: solver
 // warnings go to the warning sink below.
 //
-// Threads: every engine record (PHYCON, VIRDAT, FORMULATION_CALLS, PROPS and
-// the warning sink) is per thread, so independent calculations may run on
+// Threads: every engine record (PHYCON, VIRDAT, FORMULATION_CALLS and the
+// warning sink) is per thread, so independent calculations may run on
 // several threads at once. Each thread starts with its own zeroed records and
 // no warning sink; a sink installed on one thread sees only that thread's
 // warnings.
@@ -23,7 +22,7 @@
 #include <functional>
 #include <string_view>
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // ---------------------------------------------------------------- engine blocks
 
@@ -164,43 +163,21 @@ void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PS
 void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& TDP,
             double& PSATWB, double& Psat, double& PHI, double& VOL, double& ENTR);
 
-// ---------------------------------------------------------------- results table
+// ---------------------------------------------------------------- state driver
 
-// Columns of a property row, numbered 1 to 12 as in the results table.
-enum PropsColumn : int {
-    COL_TDB = 1,
-    COL_TWB = 2,
-    COL_TDP = 3,
-    COL_P = 4,       // kPa
-    COL_PSATWB = 5,  // kPa
-    COL_HMR = 6,
-    COL_PSAT = 7,    // kPa
-    COL_PHI = 8,
-    COL_VOL = 9,
-    COL_ENTH = 10,
-    COL_ENTR = 11,
-    COL_SPARE = 12,
+// One property row in engine units (pressures in Pa), fields in the order of
+// the row's columns 1 to 11.
+struct PropertySet {
+    double TDB, TWB, TDP, P, PSATWB, HMR, Psat, PHI, VOL, ENTH, ENTR;
 };
 
-constexpr int PROPS_ROWS = 11;
-constexpr int PROPS_COLUMNS = 12;
-
-// The results table: 11 rows by 12 columns, stored column by column, in table
-// units (the engine's units, except pressures in kPa). Rows and columns are
-// numbered from 1.
-struct PropsTable {
-    double cell[PROPS_COLUMNS][PROPS_ROWS];
-
-    double& operator()(int row, int column) { return cell[column - 1][row - 1]; }
-    double operator()(int row, int column) const { return cell[column - 1][row - 1]; }
-};
-
-extern thread_local constinit PropsTable PROPS;
-
-// Completes row ROW of PROPS from its pressure and the two inputs of OPTION.
-void AIRSTA(int ROW, int OPTION);
+// The state driver without the results table (AIRSTA, which completes a row
+// of the table, is this in table units): S holds P (Pa) and the two inputs of
+// OPTION and comes back with the state. False (S untouched) for OPTION outside
+// 1 to 8.
+bool solve_state(int OPTION, PropertySet& S);
 
 // Mean atmospheric pressure P (kPa) at elevation Z (m).
 void POFELEV(double& P, double Z);
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

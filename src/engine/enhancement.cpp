@@ -13,7 +13,7 @@
 #include "engine/formulation_memo.h"
 #include "engine/polynomial.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -189,4 +189,4 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -22,7 +22,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // The arguments of a formulation call (ps 0 where the routine has none).
 struct Arguments {
@@ -142,4 +142,4 @@ extern thread_local constinit long WARNINGS_SENT;
 
 extern thread_local constinit FormulationMemo FORMULATION_MEMO;
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

@@ -4,7 +4,7 @@
 // engine.
 #pragma once
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // The saturation pressure and the condensed-phase enthalpy of NBSWAT, without
 // the volumes, the vapour enthalpy and the entropies.
@@ -35,4 +35,4 @@ MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw
 // the same call: no count, no warning. Needs PHYCON and VIRDAT for pt.t.
 double moist_air_entropy(const MoistAirPoint& pt);
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

@@ -28,7 +28,7 @@
 #include "engine/engine.h"
 #include "engine/solver_support.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -339,4 +339,4 @@ void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& T
     PHI = xw / at_tdb.xws;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -15,7 +15,7 @@
 #include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -413,4 +413,4 @@ double moist_air_entropy(const MoistAirPoint& pt)
 
 }  // namespace detail
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // c[0] + c[1]·x + c[2]·x² + ... + c[N-1]·x^(N-1)
 template <std::size_t N>
@@ -39,4 +39,4 @@ constexpr double inverse_series(const std::array<double, N>& c, double x)
     return sum;
 }
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

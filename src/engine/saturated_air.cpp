@@ -9,7 +9,7 @@
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // Balance enthalpy of air of humidity ratio w whose wet bulb would be tstar.
 // Leaves PHYCON and VIRDAT set for tstar.
@@ -76,4 +76,4 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
         slot.store(args, {ps, hs, ws, hc, PHYCON, VIRDAT});
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -17,7 +17,7 @@
 #include "engine/polynomial.h"
 #include "engine/saturation_pressure.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -253,4 +253,4 @@ void condensed_phase(double t, int phase, double& ps, double& hc)
 
 }  // namespace detail
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

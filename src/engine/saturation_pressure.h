@@ -3,7 +3,7 @@
 // and by VIRCOE, which picks the phase by its own rule (liquid from 273.16 K).
 #pragma once
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // Saturation pressure (Pa) over liquid water at T (K).
 double liquid_saturation_pressure(double T);
@@ -11,4 +11,4 @@ double liquid_saturation_pressure(double T);
 // Saturation pressure (Pa) over ice at T (K).
 double ice_saturation_pressure(double T);
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

@@ -17,7 +17,7 @@
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
 
-namespace nimbaris::detail {
+namespace nimbaris::engine::detail {
 
 // Saturated moist air at one temperature and pressure.
 struct Saturation {
@@ -180,4 +180,4 @@ inline double probe_step_at_least(double d, double smallest)
     return d < 0.0 ? -smallest : smallest;
 }
 
-}  // namespace nimbaris::detail
+}  // namespace nimbaris::engine::detail

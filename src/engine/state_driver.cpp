@@ -1,15 +1,11 @@
 // The state driver: the single entry point of the engine for a state
-// calculation. It reads the pressure and the two known properties of one row
-// of the results table PROPS, calls the option's input-pair routine and writes
-// the complete state back into the row. The table holds pressures in kPa, the
-// engine works in Pa; the conversion happens here, both ways.
+// calculation. From the pressure and the two known properties of an input
+// pair it calls the pair's routine and gives the complete property set.
 #include <cmath>
 
 #include "engine/engine.h"
 
-namespace nimbaris {
-
-thread_local constinit PropsTable PROPS{};  // one table per thread (see engine.h)
+namespace nimbaris::engine {
 
 namespace {
 
@@ -19,27 +15,17 @@ constexpr double ZERO_HUMIDITY_STAND_IN = 1.0E-10;
 
 }  // namespace
 
-// Completes one property row of PROPS.
-//   ROW     -  in  row of PROPS, 1 to 11; it holds P in kPa and the two inputs
-//                  of OPTION in engine units
-//   OPTION  -  in  input pair, 1 to 8 (1 TDB,TWB  2 TDB,PHI  3 TDB,ENTH
-//                  4 TDB,HMR  5 TDB,VOL  6 HMR,VOL  7 HMR,TWB  8 HMR,ENTH)
-// On return every column but P holds the state; column 12 holds 0. P keeps
-// exactly the value the caller stored.
-//
-// Decided here, where the design leaves it open: a ROW outside 1 to 11 or an
-// OPTION outside 1 to 8 is reported through the warning sink (the value is
-// the number refused) and nothing is written: the row keeps what it held. A
-// row that comes back with a value that is not a finite number is reported
-// too (the value is the first such column).
-void AIRSTA(int ROW, int OPTION)
+// The state of one input pair in engine units: what AIRSTA writes into a row,
+// with the pressures in Pa.
+//   OPTION  -  in      input pair, 1 to 8 (1 TDB,TWB  2 TDB,PHI  3 TDB,ENTH
+//                      4 TDB,HMR  5 TDB,VOL  6 HMR,VOL  7 HMR,TWB  8 HMR,ENTH)
+//   S       -  in/out  holds P (Pa) and the two inputs of OPTION; on return
+//                      every other field holds the state
+// Returns false, with S untouched, for an OPTION outside 1 to 8 (reported
+// through the warning sink, the value being the number refused).
+bool solve_state(int OPTION, PropertySet& S)
 {
-    if (ROW < 1 || ROW > PROPS_ROWS) {
-        warn("AIRSTA", "*** AIRSTA: ROW OUT OF RANGE. NO STATE CALCULATED. ***", ROW);
-        return;
-    }
-
-    const double p = PROPS(ROW, COL_P) * 1000.0;  // kPa to Pa
+    const double p = S.P;
 
     // No priming call (TDBHMR at 10 °C, 101325 Pa, W = 0.01, results thrown
     // away) before the real one: every input-pair routine calls VIRCOE for
@@ -51,19 +37,19 @@ void AIRSTA(int ROW, int OPTION)
 
     if (OPTION < 1 || OPTION > 8) {
         warn("AIRSTA", "*** AIRSTA: INPUT OPTION OUT OF RANGE. NO STATE CALCULATED. ***", OPTION);
-        return;
+        return false;
     }
 
     // The inputs are read here and come back unchanged from every routine.
-    double TDB = PROPS(ROW, COL_TDB);
-    double TWB = PROPS(ROW, COL_TWB);
+    double TDB = S.TDB;
+    double TWB = S.TWB;
     double TDP = 0.0;
     double PSATWB = 0.0;
-    double W = PROPS(ROW, COL_HMR);
+    double W = S.HMR;
     double Psat = 0.0;
-    double PHI = PROPS(ROW, COL_PHI);
-    double VOL = PROPS(ROW, COL_VOL);
-    double ENTH = PROPS(ROW, COL_ENTH);
+    double PHI = S.PHI;
+    double VOL = S.VOL;
+    double ENTH = S.ENTH;
     double ENTR = 0.0;
 
     switch (OPTION) {
@@ -104,27 +90,29 @@ void AIRSTA(int ROW, int OPTION)
         PHI = 0.0;
     }
 
-    PROPS(ROW, COL_TDB) = TDB;
-    PROPS(ROW, COL_TWB) = TWB;
-    PROPS(ROW, COL_TDP) = TDP;
-    PROPS(ROW, COL_PSATWB) = PSATWB / 1000.0;
-    PROPS(ROW, COL_HMR) = W;
-    PROPS(ROW, COL_PSAT) = Psat / 1000.0;
-    PROPS(ROW, COL_PHI) = PHI;
-    PROPS(ROW, COL_VOL) = VOL;
-    PROPS(ROW, COL_ENTH) = ENTH;
-    PROPS(ROW, COL_ENTR) = ENTR;
-    PROPS(ROW, COL_SPARE) = 0.0;
+    S.TDB = TDB;
+    S.TWB = TWB;
+    S.TDP = TDP;
+    S.PSATWB = PSATWB;
+    S.HMR = W;
+    S.Psat = Psat;
+    S.PHI = PHI;
+    S.VOL = VOL;
+    S.ENTH = ENTH;
+    S.ENTR = ENTR;
 
     // Inputs beyond saturation far enough (fog of several percent vapour at
     // -90 °C and 5000 kPa, say) take the virial series past where it holds and
     // can leave a property that is not a number; say so rather than show it.
-    for (int column = 1; column <= PROPS_COLUMNS; ++column) {
-        if (!std::isfinite(PROPS(ROW, column))) {
+    // The value is the first such column of the property row.
+    const double row[] = {S.TDB, S.TWB, S.TDP, S.P, S.PSATWB, S.HMR, S.Psat, S.PHI, S.VOL, S.ENTH, S.ENTR};
+    for (int column = 1; column <= 11; ++column) {
+        if (!std::isfinite(row[column - 1])) {
             warn("AIRSTA", "*** AIRSTA: NO FINITE STATE FOR THESE INPUTS. ***", column);
             break;
         }
     }
+    return true;
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

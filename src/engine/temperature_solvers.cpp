@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "engine/solver_support.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -221,4 +221,4 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     }
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -12,7 +12,7 @@
 #include "engine/polynomial.h"
 #include "engine/saturation_pressure.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 // One copy per thread (see engine.h).
 thread_local constinit PhyCon PHYCON{};
@@ -113,4 +113,4 @@ void TCHECK(double t, double p, bool& flag)
     flag = (ps == p);
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace detail {
 thread_local constinit long WARNINGS_SENT = 0;
@@ -33,4 +33,4 @@ void warn(std::string_view routine, std::string_view message, double last_value)
         sink(SolverWarning{routine, message, last_value});
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

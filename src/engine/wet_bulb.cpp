@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "engine/solver_support.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 
 namespace {
 
@@ -253,4 +253,4 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     }
 }
 
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

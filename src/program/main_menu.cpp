@@ -4,7 +4,7 @@
 
 #include "platform/fields.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/config_file.h"
 #include "screens/results_table.h"

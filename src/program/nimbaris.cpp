@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "program/console_utilities.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 
@@ -21,15 +21,15 @@ namespace {
 class WarningsOnConsole {
 public:
     explicit WarningsOnConsole(platform::Console& con)
-        : previous_(set_warning_sink([&con](const SolverWarning& w) { show_warning(con, w); }))
+        : previous_(engine::set_warning_sink([&con](const engine::SolverWarning& w) { show_warning(con, w); }))
     {
     }
-    ~WarningsOnConsole() { set_warning_sink(std::move(previous_)); }
+    ~WarningsOnConsole() { engine::set_warning_sink(std::move(previous_)); }
     WarningsOnConsole(const WarningsOnConsole&) = delete;
     WarningsOnConsole& operator=(const WarningsOnConsole&) = delete;
 
 private:
-    WarningSink previous_;
+    engine::WarningSink previous_;
 };
 
 // Shows the faults of the output file and printer channels (a full disk, a
@@ -76,7 +76,7 @@ Menu show(Menu menu, platform::Console& con)
 
 }  // namespace
 
-void show_warning(platform::Console& con, const SolverWarning& warning)
+void show_warning(platform::Console& con, const engine::SolverWarning& warning)
 {
     con.record(" ");
     con.record("      " + std::string(warning.message));

@@ -3,10 +3,10 @@
 // calculation.
 #include <string>
 
-#include "engine/engine.h"
+#include "runstate/props.h"
 #include "platform/fields.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/config_file.h"
 #include "screens/pressure.h"

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/limits.h"
 #include "platform/clock.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 
@@ -42,10 +43,10 @@ void STATUS(platform::Console& con)
 
     // The limits the input screens enforce, in table units: dry bulb -100 to
     // 200 °C, pressure above 0 and up to 5000 kPa.
-    const double tlow = -100.0 * UNITCV.TFAC + UNITCV.TOFF;
-    const double thigh = 200.0 * UNITCV.TFAC + UNITCV.TOFF;
+    const double tlow = limits::TDB_MIN * UNITCV.TFAC + UNITCV.TOFF;
+    const double thigh = limits::TDB_MAX * UNITCV.TFAC + UNITCV.TOFF;
     const double plow = 0.0 * UNITCV.PFAC;
-    const double phigh = 5000.0 * UNITCV.PFAC;
+    const double phigh = limits::P_MAX_KPA * UNITCV.PFAC;
 
     const std::string rule = " " + platform::repeat("─", 79);
     con.records({

@@ -20,10 +20,10 @@
 #include "platform/console.h"
 #include "platform/fields.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "screens/results_table.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "platform/atomic_file.h"
 #include "platform/channels.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
 #include "runstate/config_format.h"
+#include "runstate/props.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

@@ -9,9 +9,10 @@
 
 #include <string>
 
+#include "core/limits.h"
 #include "engine/engine.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/unit_conversions.h"
 
 namespace nimbaris {
@@ -21,10 +22,10 @@ using platform::fixed;
 namespace {
 
 // Limits in table units: 0 < p <= 5000 kPa; -500 m <= z <= 10000 m.
-constexpr double P_LOWER_KPA = 0.0;
-constexpr double P_UPPER_KPA = 5000.0;
-constexpr double Z_LOWER_M = -500.0;
-constexpr double Z_UPPER_M = 10000.0;
+constexpr double P_LOWER_KPA = limits::P_MIN_KPA;
+constexpr double P_UPPER_KPA = limits::P_MAX_KPA;
+constexpr double Z_LOWER_M = limits::Z_MIN_M;
+constexpr double Z_UPPER_M = limits::Z_MAX_M;
 
 // The question is not asked again: the dialogue ends and the menu is redrawn.
 void read_error(platform::Console& con)
@@ -86,7 +87,9 @@ void SETELEV(platform::Console& con)
         return;
     }
 
-    POFELEV(RUNSTATE.WP, length_from_display(RUNSTATE.WELEV));
+    // The range was checked in the display unit; the metres it converts back
+    // to may lie a rounding outside -500 to 10000 m, where the fit still holds.
+    engine::POFELEV(RUNSTATE.WP, length_from_display(RUNSTATE.WELEV));
     con.record(" Corresponding working pressure = " + fixed(pressure_to_display(RUNSTATE.WP), 8, 3) +
                UNITLB.PLAB);
     platform::PAUSE2(con);

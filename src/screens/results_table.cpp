@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

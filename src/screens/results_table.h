@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/unit_conversions.h"
 
 namespace nimbaris {

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 

@@ -1,6 +1,6 @@
-// The batch program against the engine: every row of the output is the state
-// AIRSTA gives for the same inputs, in any unit set and on any number of
-// threads; every refusal of the single point screen and of the reader shows
+// The batch program against the value API: every row of the output is the
+// state the library gives for the same inputs, in any unit set and on any
+// number of threads; every refusal of the single point screen and of the reader shows
 // up as a refused row with its message; usage errors end the run with 2.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,10 @@
 #include "batch/csv.h"
 #include "batch/run.h"
 #include "batch/units.h"
-#include "engine/engine.h"
-#include "screens/unit_conversions.h"
+#include "core/calculation.h"
+#include "core/property_row.h"
+#include "core/units.h"
+#include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::batch {
 namespace {
@@ -61,12 +63,8 @@ struct Case {
 
 Case case_for(int option, double tdb, double w, double p_kpa)
 {
-    PROPS(1, COL_P) = p_kpa;
-    PROPS(1, COL_TDB) = tdb;
-    PROPS(1, COL_HMR) = w;
-    AIRSTA(1, 4);
-    const double twb = PROPS(1, COL_TWB), phi = PROPS(1, COL_PHI), h = PROPS(1, COL_ENTH),
-                 v = PROPS(1, COL_VOL);
+    const State s = state_from_tdb_w(tdb, w, p_kpa * 1000.0).state;
+    const double twb = s.twb, phi = s.phi, h = s.h, v = s.v;
     switch (option) {
     case 1: return {1, p_kpa, tdb, twb};
     case 2: return {2, p_kpa, tdb, phi};
@@ -94,9 +92,7 @@ std::vector<Case> grid()
         for (double tdb : {-20.0, 0.5, 21.0, 45.0})
             for (double share : {0.2, 0.7})
                 for (int option = 1; option <= 8; ++option) {
-                    double ps = 0, tc = 0, xas = 0, xws = 0, ws = 0;
-                    VIRCOE(tdb, p * 1000, ps);
-                    ENHANC(tdb, tc, p * 1000, ps, xas, xws, ws);
+                    const double ws = state_from_tdb_phi(tdb, 1.0, p * 1000.0).state.w;
                     cases.push_back(case_for(option, tdb, share * ws, p));
                 }
     return cases;
@@ -110,21 +106,14 @@ std::string headerless(const std::vector<Case>& cases)
     return in;
 }
 
-// AIRSTA called directly on the case, into a fresh row.
+// The library's state of the case as a property row (columns 1 to 11, the
+// pressure as the row holds it, in kPa).
 std::vector<double> engine_row(const Case& c)
 {
-    for (int col = 1; col <= PROPS_COLUMNS; ++col)
-        PROPS(1, col) = 0.0;
-    PROPS(1, COL_P) = c.p_kpa;
-    const int first = c.option <= 5 ? COL_TDB : COL_HMR;
-    const int second[] = {0, COL_TWB, COL_PHI, COL_ENTH, COL_HMR, COL_VOL, COL_VOL, COL_TWB, COL_ENTH};
-    PROPS(1, first) = c.first;
-    PROPS(1, second[c.option]) = c.second;
-    AIRSTA(1, c.option);
-    std::vector<double> row;
-    for (int col = 1; col <= 11; ++col)
-        row.push_back(PROPS(1, col));
-    return row;
+    const Outcome out = state_from(static_cast<InputPair>(c.option), c.first, c.second, c.p_kpa * 1000.0);
+    EXPECT_TRUE(out.ok()) << out.refusal.message;
+    const PropertyRow r = property_row(out.state, c.p_kpa);
+    return std::vector<double>(r.begin(), r.begin() + 11);
 }
 
 TEST(BatchOutput, EveryRowIsTheStateTheEngineGives)
@@ -178,8 +167,7 @@ TEST(BatchOutput, InputAndOutputInAPresetAndPerColumnUnits)
 
 TEST(BatchOutput, WorkingPressureFromTheCommandLineOrAnElevation)
 {
-    double at_1500m = 0.0;
-    POFELEV(at_1500m, 1500.0);
+    const double at_1500m = *core::elevation_kpa(1500.0);
     struct {
         std::vector<std::string> args;
         std::string input;

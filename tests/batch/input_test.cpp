@@ -17,7 +17,9 @@
 
 #include "batch/csv.h"
 #include "batch/run.h"
-#include "engine/engine.h"
+#include "core/calculation.h"
+#include "core/property_row.h"
+#include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::batch {
 namespace {
@@ -63,19 +65,14 @@ std::vector<std::vector<std::string>> records(const std::string& csv, char delim
     return rows;
 }
 
-// Dry bulb and relative humidity through AIRSTA directly, at 101.325 kPa.
+// Dry bulb and relative humidity through the value API, at 101.325 kPa, as a
+// property row (columns 1 to 11, pressure in kPa).
 std::vector<double> engine_row(double tdb, double phi)
 {
-    for (int col = 1; col <= PROPS_COLUMNS; ++col)
-        PROPS(1, col) = 0.0;
-    PROPS(1, COL_P) = 101.325;
-    PROPS(1, COL_TDB) = tdb;
-    PROPS(1, COL_PHI) = phi;
-    AIRSTA(1, 2);
-    std::vector<double> row;
-    for (int col = 1; col <= 11; ++col)
-        row.push_back(PROPS(1, col));
-    return row;
+    const Outcome out = state_from_tdb_phi(tdb, phi, 101325.0);
+    EXPECT_TRUE(out.ok()) << out.refusal.message;
+    const PropertyRow r = property_row(out.state, 101.325);
+    return std::vector<double>(r.begin(), r.begin() + 11);
 }
 
 // The logger fixtures: the same four states, with a timestamp and a sensor
@@ -151,8 +148,7 @@ TEST(BatchInput, TheUsualNamesOfEachColumnAndCaseAreTheSame)
 // (S.I. #1: C, kPa, kg/kg, meters).
 TEST(BatchInput, UnitsInTheHeaderInTheFormsPeopleWrite)
 {
-    double at_1000m = 0.0;
-    POFELEV(at_1000m, 1000.0);
+    const double at_1000m = *core::elevation_kpa(1000.0);
     struct {
         std::string header, data;
         int column;  // of the output's properties, 1 to 11

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "engine/engine.h"
-#include "screens/unit_choices.h"
-#include "screens/unit_conversions.h"
+#include "core/unit_choices.h"
+#include "core/units.h"
+#include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::chart {
 namespace {
@@ -33,29 +33,19 @@ ChartSettings chart_in(int preset, double kpa)
     return default_chart(cv, lb, kpa);
 }
 
-struct State {
-    double twb, phi, vol, enth;
-};
-
-State by_tdb_and_w(double tdb, double w, double kpa)
+nimbaris::State by_tdb_and_w(double tdb, double w, double kpa)
 {
-    for (int col = 1; col <= PROPS_COLUMNS; ++col)
-        PROPS(1, col) = 0.0;
-    PROPS(1, COL_P) = kpa;
-    PROPS(1, COL_TDB) = tdb;
-    PROPS(1, COL_HMR) = w;
-    AIRSTA(1, 4);
-    return {PROPS(1, COL_TWB), PROPS(1, COL_PHI), PROPS(1, COL_VOL), PROPS(1, COL_ENTH)};
+    return state_from_tdb_w(tdb, w, kpa * 1000.0).state;
 }
 
 // How far a point is from its line's value, in the line's own quantity (table units).
-double miss(const Curve& c, const State& s, const UnitCv& cv)
+double miss(const Curve& c, const nimbaris::State& s, const UnitCv& cv)
 {
     if (c.kind == "saturation") return std::abs(s.phi - 1.0);
     if (c.kind == "rh") return std::abs(s.phi - c.value);
     if (c.kind == "twb") return std::abs(s.twb - temperature_from_display(c.value, cv));
-    if (c.kind == "enth") return std::abs(s.enth - enthalpy_from_display(c.value, cv));
-    return std::abs(s.vol - volume_from_display(c.value, cv));
+    if (c.kind == "enth") return std::abs(s.h - enthalpy_from_display(c.value, cv));
+    return std::abs(s.v - volume_from_display(c.value, cv));
 }
 
 TEST(Chart, EveryLinePassesThroughEngineStatesOfItsValue)
@@ -89,7 +79,7 @@ TEST(Chart, EveryLinePassesThroughEngineStatesOfItsValue)
             if (curve.kind == "twb" && temperature_from_display(curve.value, chart.cv) == 0.0)
                 continue;
             for (const StatePoint& p : curve.points) {
-                const State s = by_tdb_and_w(p.tdb, p.w, c.kpa);
+                const nimbaris::State s = by_tdb_and_w(p.tdb, p.w, c.kpa);
                 EXPECT_LT(miss(curve, s, chart.cv), c.tolerance)
                     << curve.kind << " " << curve.value << " at " << p.tdb << " C, " << p.w;
             }

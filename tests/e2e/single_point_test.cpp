@@ -13,7 +13,8 @@
 
 #include "e2e/harness.h"
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
+#include "runstate/props.h"
 
 namespace nimbaris::e2e {
 namespace {

@@ -13,8 +13,9 @@
 
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
+#include "runstate/props.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 // Upper bound on each formulation counter for one AIRSTA call, from the step
@@ -124,4 +125,4 @@ TEST(DomainSweep, FiniteOutputsAndBoundedWork)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::three_figures;
@@ -39,4 +39,4 @@ TEST(Elevation, FollowsTheStandardAtmosphere)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

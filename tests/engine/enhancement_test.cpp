@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::CapturedWarnings;
@@ -153,4 +153,4 @@ TEST(Enhancement, NonFiniteResultWarns)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris::checks {
+namespace nimbaris::engine::checks {
 
 // Half a unit in the last place of a value quoted to three significant
 // figures: a result within this of the quoted value rounds to it.
@@ -83,4 +83,4 @@ inline MoistAir moist_air_at(double t, double p, double xa, double xw)
     return m;
 }
 
-}  // namespace nimbaris::checks
+}  // namespace nimbaris::engine::checks

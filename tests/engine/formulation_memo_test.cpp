@@ -16,7 +16,7 @@
 #include "engine/formulation_parts.h"
 #include "engine/warning_capture.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 constexpr double P0 = 101325.0;
@@ -202,4 +202,4 @@ TEST(FormulationMemo, BalanceTakenAgainIsTheBalanceFormedAfresh)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

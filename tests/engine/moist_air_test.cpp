@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::CapturedWarnings;
@@ -176,4 +176,4 @@ TEST(MoistAir, NoPositiveVolumeWarns)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

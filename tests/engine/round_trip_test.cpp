@@ -8,8 +8,9 @@
 
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
+#include "runstate/props.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using testing::WarningCapture;
@@ -240,4 +241,4 @@ TEST(InputPairs, WetBulbAboveBoilingHasNoStateAndIsReported)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

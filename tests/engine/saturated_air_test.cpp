@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::CapturedWarnings;
@@ -82,4 +82,4 @@ TEST(SaturatedAirBalance, AtOrAboveSaturationWarns)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

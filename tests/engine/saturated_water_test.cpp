@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::three_figures;
@@ -201,4 +201,4 @@ TEST(SaturatedWater, FiniteAcrossTheWorkingRange)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using testing::WarningCapture;
@@ -330,4 +330,4 @@ TEST(CompositionIterations, ZeroTargetConverges)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

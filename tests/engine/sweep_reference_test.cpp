@@ -30,8 +30,9 @@
 
 #include "engine/engine.h"
 #include "engine/warning_capture.h"
+#include "runstate/props.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 // Largest distance, in units in the last place, between a property and its
@@ -228,4 +229,4 @@ TEST(SweepReference, EveryStateMatchesTheRecordedEngine)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "formulation_checks.h"
 
-namespace nimbaris {
+namespace nimbaris::engine {
 namespace {
 
 using checks::three_figures;
@@ -173,4 +173,4 @@ TEST(FormulationCalls, CountedOnEntryIncludingEarlyReturn)
 }
 
 }  // namespace
-}  // namespace nimbaris
+}  // namespace nimbaris::engine

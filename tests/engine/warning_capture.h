@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 
-namespace nimbaris::testing {
+namespace nimbaris::engine::testing {
 
 struct CapturedWarning {
     std::string routine;
@@ -36,4 +36,4 @@ private:
 // Relative tolerance that fits three significant figures.
 inline double three_figures(double expected) { return 0.005 * (expected < 0 ? -expected : expected); }
 
-}  // namespace nimbaris::testing
+}  // namespace nimbaris::engine::testing

@@ -1,4 +1,4 @@
-# Configures, builds and installs the engine into a prefix under WORK, then
+# Configures, builds and installs the library into a prefix under WORK, then
 # builds the consumer program against it through find_package and runs it.
 #   cmake -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=... -P install_and_use.cmake
 foreach(var SOURCE WORK GENERATOR CXX)
@@ -19,15 +19,21 @@ function(step)
 endfunction()
 
 step(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
-     -DCMAKE_BUILD_TYPE=Release -DNIMBARIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
-step(${CMAKE_COMMAND} --build ${WORK}/build --target nimbaris_engine)
+     -DCMAKE_BUILD_TYPE=Release -DNIMBARIS_BUILD_TESTS=OFF -DNIMBARIS_BUILD_PYTHON=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
+step(${CMAKE_COMMAND} --build ${WORK}/build --target nimbaris_core)
 step(${CMAKE_COMMAND} --install ${WORK}/build)
 
-foreach(f include/nimbaris/engine/engine.h lib/cmake/nimbaris/nimbaris-config.cmake)
+foreach(f include/nimbaris/psychrometrics.h lib/cmake/nimbaris/nimbaris-config.cmake)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+
+# The public header is all a user sees: no header of the engine or the rest.
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
+if(NOT headers STREQUAL "nimbaris/psychrometrics.h")
+  message(FATAL_ERROR "installed headers: ${headers}")
+endif()
 
 step(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${WORK}/consumer -G ${GENERATOR}
      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})

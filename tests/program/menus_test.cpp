@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "platform/fields.h"
 #include "program/screen_capture.h"
 

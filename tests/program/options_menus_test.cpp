@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/fields.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
 namespace nimbaris {
 namespace {

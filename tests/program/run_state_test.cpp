@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
+#include "runstate/props.h"
 
 using namespace nimbaris;
 

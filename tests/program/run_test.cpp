@@ -12,6 +12,8 @@
 using namespace nimbaris;
 
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 // True when the text is UTF-8 with no control bytes other than line ends and
 // the clear-screen sequence.

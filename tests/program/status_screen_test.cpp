@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "program/status_screen.h"
 #include "program/screen_capture.h"
 

@@ -8,7 +8,8 @@
 #include "engine/engine.h"
 #include "platform/console.h"
 #include "program/menus.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

@@ -21,19 +21,27 @@
 #include <vector>
 
 #include "engine/engine.h"
+// Since the results table and AIRSTA moved to the run state, and the engine's
+// routines into nimbaris::engine; older engines have neither.
+#if __has_include("runstate/props.h")
+#include "runstate/props.h"
+#endif
+
+namespace nimbaris::engine {}
 
 namespace {
 
 using namespace nimbaris;
+using namespace nimbaris::engine;
 
 constexpr int ROW = 1;
 
-struct Warning {
+struct Noted {
     std::string routine, message;
     double value;
 };
 
-std::vector<Warning> warnings;
+std::vector<Noted> warnings;
 
 struct Row {
     double col[PROPS_COLUMNS + 1];
@@ -59,7 +67,7 @@ Row state(int option, double p_kpa, int c1, double v1, int c2, double v2)
         std::printf("\t%a", r.col[c]);
     std::printf("\t%ld\t%ld\t%ld\t%zu", FORMULATION_CALLS.VIRCOE, FORMULATION_CALLS.ENHANC,
                 FORMULATION_CALLS.MSTAIR, warnings.size());
-    for (const Warning& w : warnings)
+    for (const Noted& w : warnings)
         std::printf("\t%s\t%s\t%a", w.routine.c_str(), w.message.c_str(), w.value);
     std::printf("\n");
     return r;

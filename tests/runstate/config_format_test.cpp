@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "runstate/config_format.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris {
 namespace {

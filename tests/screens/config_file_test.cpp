@@ -15,8 +15,9 @@
 #include "platform/console.h"
 #include "platform/fields.h"
 #include "platform/text.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/config_file.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

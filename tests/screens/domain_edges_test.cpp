@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 using Row = std::array<double, PROPS_COLUMNS + 1>;
 
@@ -99,7 +101,7 @@ protected:
     }
 
     std::vector<std::string> warnings;
-    Refusal refusal;
+    RefusalLines refusal;
 
 private:
     WarningSink previous_;

@@ -12,11 +12,14 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 // From the solvers' step limits (see the engine's own sweep): no state may
 // cost more formulation calls than this.
@@ -41,7 +44,7 @@ protected:
         const EntryUnits si{UNITCV, UNITLB};
         warned_ = false;
         FORMULATION_CALLS = {};
-        const Refusal refusal = calculate_point(option, kpa, first, second, si, si, si);
+        const RefusalLines refusal = calculate_point(option, kpa, first, second, si, si, si);
 
         Figures& f = figures_[option];
         ++f.states;

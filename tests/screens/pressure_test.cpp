@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/pressure.h"
 
 namespace nimbaris {

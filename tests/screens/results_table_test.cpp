@@ -12,8 +12,9 @@
 #include "engine/engine.h"
 #include "platform/channels.h"
 #include "platform/console.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/results_table.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 using Row = std::array<double, PROPS_COLUMNS + 1>;
 
@@ -139,7 +141,7 @@ protected:
     {
         const EntryUnits si{UNITCV, UNITLB};
         warning_.clear();
-        const Refusal refusal = calculate_point(option, kpa, first, second, si, si, si);
+        const RefusalLines refusal = calculate_point(option, kpa, first, second, si, si, si);
         for (int col = 1; col <= PROPS_COLUMNS; ++col)
             row[col] = PROPS(1, col);
         why = refusal.empty() ? warning_ : refusal.front();

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/saturation_enthalpy.h"
 
 namespace nimbaris {

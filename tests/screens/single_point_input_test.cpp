@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calculation.h"
 #include "engine/engine.h"
 #include "platform/console.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/single_point_input.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {
+// The engine's routines and warning sink, which these tests drive directly.
+using namespace engine;
 
 void fahrenheit()
 {
@@ -488,7 +492,10 @@ TEST(NoPhysicalState, JudgesTheCompletedRow)
         }
         if (c.column)
             t(2, c.column) = c.value;
-        EXPECT_EQ(no_physical_state(t, 2), c.reason) << c.what;
+        const State s{t(2, COL_TDB),  t(2, COL_TWB), t(2, COL_TDP), t(2, COL_P),
+                      t(2, COL_PSAT), t(2, COL_PSATWB), t(2, COL_HMR), t(2, COL_PHI),
+                      t(2, COL_VOL),  t(2, COL_ENTH), t(2, COL_ENTR)};
+        EXPECT_EQ(core::no_physical_state(s), c.reason) << c.what;
     }
 }
 

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/fields.h"
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 #include "screens/unit_conversions.h"
+#include "runstate/props.h"
 
 namespace nimbaris {
 namespace {

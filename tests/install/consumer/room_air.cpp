@@ -1,15 +1,16 @@
-// Room air at 20 C and a humidity ratio of 0.01 kg/kg, at 101.325 kPa.
+// Room air at 20 C and a humidity ratio of 0.01 kg/kg, at 101325 Pa, through
+// the installed value API only.
 #include <cstdio>
 
-#include <engine/engine.h>
+#include <nimbaris/psychrometrics.h>
 
 int main()
 {
-    using namespace nimbaris;
-    PROPS(1, COL_P) = 101.325;   // kPa
-    PROPS(1, COL_TDB) = 20.0;    // C
-    PROPS(1, COL_HMR) = 0.01;    // kg/kg
-    AIRSTA(1, 4);                // option 4: dry bulb and humidity ratio
-    std::printf("PHI %.4f  TWB %.3f C  ENTH %.3f kJ/kg\n", PROPS(1, COL_PHI), PROPS(1, COL_TWB),
-                PROPS(1, COL_ENTH));
+    const nimbaris::Outcome out = nimbaris::state_from_tdb_w(20.0, 0.01, 101325.0);
+    if (!out.ok()) {
+        std::printf("refused: %s\n", out.refusal.message.c_str());
+        return 1;
+    }
+    std::printf("PHI %.4f  TWB %.3f C  ENTH %.3f kJ/kg\n", out.state.phi, out.state.twb, out.state.h);
+    return out.status == nimbaris::Status::complete ? 0 : 1;
 }

@@ -5,33 +5,10 @@
 
 #include <string>
 
+#include "core/units.h"
 #include "platform/channels.h"
 
 namespace nimbaris {
-
-// Display unit factors and offsets: display = table value * factor + offset.
-struct UnitCv {
-    double PFAC, VFAC, HFAC, HOFF, SFAC, SOFF, LFAC, TFAC, TOFF, WFAC;
-};
-
-// Display unit labels (8-character column labels) and unit names, each kept at
-// exactly its field width, left-aligned and padded with blanks.
-struct UnitLb {
-    std::string PLAB;   // 8
-    std::string PUNIT;  // 6
-    std::string TLAB;   // 8
-    std::string TUNIT;  // 3
-    std::string VLAB;   // 8
-    std::string VUNIT;  // 10
-    std::string WLAB;   // 8
-    std::string WUNIT;  // 9
-    std::string HLAB;   // 8
-    std::string HUNIT;  // 9
-    std::string SLAB;   // 8
-    std::string SUNIT;  // 11
-    std::string LLAB;   // 8
-    std::string LUNIT;  // 8
-};
 
 struct RunState {
     std::string OUTFIL;  // 48, output file spec as typed

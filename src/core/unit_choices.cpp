@@ -1,5 +1,5 @@
 // The unit choices as data, and the presets as one choice of each quantity.
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 #include <array>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // The run state records, one shared copy each, and the start-up step that
 // gives them their defaults (the "S.I. #1" units, 101.325 kPa, no device).
-#include "program/run_state.h"
+#include "runstate/run_state.h"
 
-#include "engine/engine.h"
+#include "runstate/props.h"
 #include "platform/fields.h"
-#include "screens/unit_choices.h"
+#include "core/unit_choices.h"
 
 namespace nimbaris {
 

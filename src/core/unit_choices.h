@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "program/run_state.h"
+#include "core/units.h"
 
 namespace nimbaris {
 

@@ -1,0 +1,204 @@
+#include "vector_states.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/limits.h"
+
+namespace nimbaris::python {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Elements per piece of work: large enough that taking a piece costs nothing
+// beside the states in it, small enough that the threads finish together when
+// some states iterate longer than others.
+constexpr std::size_t PIECE = 512;
+
+// Runs work(begin, end, worker) over [0, n) in pieces on up to THREADS
+// threads, the calling thread as worker 0. The first exception of any worker
+// stops the others from taking new pieces and is rethrown here.
+// The threads worth starting for N elements: no more than there are pieces.
+unsigned workers_for(std::size_t n, unsigned threads)
+{
+    const std::size_t pieces = (n + PIECE - 1) / PIECE;
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, pieces)));
+}
+
+template <class Work>
+void parallel_for(std::size_t n, unsigned threads, Work work)
+{
+    const std::size_t pieces = (n + PIECE - 1) / PIECE;
+    const unsigned workers = workers_for(n, threads);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex error_mutex;
+
+    auto run = [&](unsigned worker) {
+        try {
+            for (;;) {
+                if (failed.load(std::memory_order_relaxed))
+                    return;
+                const std::size_t piece = next.fetch_add(1, std::memory_order_relaxed);
+                if (piece >= pieces)
+                    return;
+                const std::size_t begin = piece * PIECE;
+                work(begin, std::min(n, begin + PIECE), worker);
+            }
+        } catch (...) {
+            std::lock_guard lock(error_mutex);
+            if (!error)
+                error = std::current_exception();
+            failed = true;
+        }
+    };
+
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    try {
+        for (unsigned w = 1; w < workers; ++w)
+            pool.emplace_back(run, w);
+    } catch (...) {
+        // No further thread could start: the ones running and this one share
+        // the work.
+    }
+    run(0);
+    for (std::thread& t : pool)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void append(std::string& to, const std::string& text)
+{
+    if (!to.empty())
+        to += " / ";
+    to += text;
+}
+
+}  // namespace
+
+unsigned available_cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string elevation_refusal(double z)
+{
+    // The elevation as an F9.2 field (asterisks when it does not fit), the
+    // limits as F6.0 fields: digits, then the decimal point.
+    char value[32] = "*********";
+    if (std::isfinite(z) && std::fabs(z) < 1e6) {
+        std::snprintf(value, sizeof value, "%9.2f", z);
+        if (std::strlen(value) > 9)
+            std::snprintf(value, sizeof value, "*********");
+    }
+    char range[64];
+    std::snprintf(range, sizeof range, "Enter %5.0f. <= Elevation <= %5.0f. meters", limits::Z_MIN_M, limits::Z_MAX_M);
+    return std::string("Elevation out of range!  ELEV = ") + value + " meters / " + range;
+}
+
+ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
+{
+    message.clear();
+    auto refuse = [&] {
+        std::fill(fields, fields + FIELD_COUNT, NaN);
+        return ElementStatus::refused;
+    };
+
+    double p = job.third[i];
+    if (job.elevation) {
+        const std::optional<double> pz = pressure_at_elevation(p);
+        if (!pz) {
+            message = elevation_refusal(p);
+            return refuse();
+        }
+        p = *pz;
+    }
+
+    const Outcome o = state_from(job.pair, job.first[i], job.second[i], p);
+    for (const Warning& w : o.warnings)
+        append(message, w.message);
+    if (o.status == Status::refused) {
+        std::string warned = std::move(message);
+        message = o.refusal.message;
+        if (!warned.empty())
+            append(message, warned);
+        return refuse();
+    }
+
+    const State& s = o.state;
+    fields[TDB] = s.tdb;
+    fields[TWB] = s.twb;
+    fields[TDP] = s.tdp;
+    fields[W] = s.w;
+    fields[PHI] = s.phi;
+    fields[V] = s.v;
+    fields[H] = s.h;
+    fields[S] = s.s;
+    fields[PSAT] = s.psat;
+    fields[PSATWB] = s.psatwb;
+    fields[P] = s.p;
+    if (o.status == Status::warned || !o.warnings.empty())
+        return ElementStatus::warning;
+    return s.phi > limits::PHI_FOG ? ElementStatus::fog : ElementStatus::ok;
+}
+
+std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& job, const StateOutputs& out,
+                                                                unsigned threads)
+{
+    // Each worker keeps the messages of its own pieces; merged at the end.
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> messages(workers_for(job.n, threads));
+    parallel_for(job.n, threads, [&](std::size_t begin, std::size_t end, unsigned worker) {
+        double fields[FIELD_COUNT];
+        std::string message;
+        for (std::size_t i = begin; i < end; ++i) {
+            const ElementStatus st = state_element(job, i, fields, message);
+            for (int f = 0; f < FIELD_COUNT; ++f)
+                out.field[f][i] = fields[f];
+            out.status[i] = static_cast<std::uint8_t>(st);
+            if (!message.empty())
+                messages[worker].emplace_back(i, message);
+        }
+    });
+
+    std::vector<std::pair<std::size_t, std::string>> all;
+    for (auto& m : messages)
+        std::move(m.begin(), m.end(), std::back_inserter(all));
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+double value_element(ValueFunction f, double x)
+{
+    const std::optional<double> v =
+        f == ValueFunction::saturation_pressure ? saturation_pressure(x) : pressure_at_elevation(x);
+    return v ? *v : NaN;
+}
+
+void compute_values(ValueFunction f, Input in, std::size_t n, double* out, unsigned threads)
+{
+    parallel_for(n, threads, [&](std::size_t begin, std::size_t end, unsigned) {
+        for (std::size_t i = begin; i < end; ++i)
+            out[i] = value_element(f, in[i]);
+    });
+}
+
+}  // namespace nimbaris::python

@@ -1,0 +1,79 @@
+// Many states at once for the Python module: the value API applied element by
+// element over arrays of inputs, on a pool of threads, with what became of
+// each element (ok, warning, fog, refused) and its message. Nothing here
+// knows Python; the module hands it plain buffers with the interpreter lock
+// released.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nimbaris/psychrometrics.h"
+
+namespace nimbaris::python {
+
+// What became of one element, in the order of STATUS_NAMES.
+enum class ElementStatus : std::uint8_t {
+    ok,       // complete, no solver warned
+    warning,  // complete, but a solver gave up or fell back to an estimate
+    fog,      // complete and beyond saturation: relative humidity above 1
+    refused,  // no state; the message says why
+};
+inline constexpr const char* STATUS_NAMES[] = {"ok", "warning", "fog", "refused"};
+
+// The properties of a result, in the module's field order, with their units.
+enum Field { TDB, TWB, TDP, W, PHI, V, H, S, PSAT, PSATWB, P, FIELD_COUNT };
+inline constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"tdb", "twb", "tdp",  "w",      "phi", "v",
+                                                         "h",   "s",   "psat", "psatwb", "p"};
+
+// One input of N elements: N values, or one value repeated for all.
+struct Input {
+    const double* data = nullptr;
+    bool repeated = false;
+    double operator[](std::size_t i) const { return data[repeated ? 0 : i]; }
+};
+
+// N states of one input pair. The third input is the total pressure (Pa),
+// or with `elevation` the elevation (m) whose standard-atmosphere pressure is
+// used.
+struct StateJob {
+    InputPair pair = InputPair::tdb_phi;
+    Input first, second, third;
+    bool elevation = false;
+    std::size_t n = 0;
+};
+
+// Where the results go: one array of N per field and N status codes.
+struct StateOutputs {
+    double* field[FIELD_COUNT] = {};
+    std::uint8_t* status = nullptr;
+};
+
+// Element I of the job: its properties (all NaN when refused) into FIELDS,
+// its message (solver warnings joined by " / ", or the refusal followed by
+// any warnings before it; empty for ok and fog) into MESSAGE.
+ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message);
+
+// Every element of the job on up to THREADS threads, the calling thread among
+// them. Returns the elements that have a message, in index order.
+std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& job, const StateOutputs& out,
+                                                                unsigned threads);
+
+// A function of one value for N elements on up to THREADS threads: the value
+// API's saturation pressure or pressure at an elevation, NaN where it gives
+// none.
+enum class ValueFunction { saturation_pressure, pressure_at_elevation };
+double value_element(ValueFunction f, double x);
+void compute_values(ValueFunction f, Input in, std::size_t n, double* out, unsigned threads);
+
+// The cores this process may run on (at least 1).
+unsigned available_cores();
+
+// The refusal of an elevation outside -500 to 10 000 m, in the words of the
+// batch program.
+std::string elevation_refusal(double z);
+
+}  // namespace nimbaris::python

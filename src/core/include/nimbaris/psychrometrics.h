@@ -1,0 +1,173 @@
+// NIMBARIS psychrometrics: the thermodynamic properties of moist air treated
+// as a real-gas mixture of dry air and water vapour (Hyland and Wexler, 1983).
+//
+// One function per pair of known properties returns the complete state of the
+// air together with how it was reached: complete, computed although a solver
+// warned, or refused with the reason and message the NIMBARIS program gives.
+// Nothing is silent and nothing needs setting up first.
+//
+// Units, for every argument and every field (the engine's own units):
+//   temperature        °C
+//   pressure           Pa
+//   humidity ratio     kg water per kg dry air (kg/kg)
+//   relative humidity  fraction (1.0 = saturated)
+//   specific volume    m³ per kg dry air
+//   enthalpy           kJ per kg dry air
+//   entropy            kJ per (kg dry air · K)
+//   elevation          m
+//
+// Domain: dry bulb -100 to 200 °C, total pressure above 0 and up to 5 000 000
+// Pa (5000 kPa), elevation -500 to 10 000 m. Inputs outside it, or inputs that
+// no state of moist air satisfies, are refused.
+//
+// Threads: every function is reentrant and may be called from any number of
+// threads at once; each call works on its own thread's records and keeps
+// nothing between calls.
+//
+// Only the C++ standard library is needed to use this header.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbaris {
+
+// The complete state of moist air: every property the NIMBARIS results table
+// holds for one calculation.
+struct State {
+    double tdb = 0.0;     // °C      dry-bulb temperature
+    double twb = 0.0;     // °C      thermodynamic wet-bulb temperature
+    double tdp = 0.0;     // °C      dew-point temperature (frost point below the
+                          //         ice point); 0 for bone-dry air
+    double p = 0.0;       // Pa      total pressure, as given
+    double psat = 0.0;    // Pa      saturation pressure at the dry bulb (over
+                          //         liquid water from 273.16 K, over ice below),
+                          //         never more than p
+    double psatwb = 0.0;  // Pa      saturation pressure at the wet bulb (over
+                          //         liquid water above 0 °C, over ice otherwise)
+    double w = 0.0;       // kg/kg   humidity ratio, kg water per kg dry air
+    double phi = 0.0;     // -       relative humidity: vapour mole fraction over
+                          //         that of saturated air at tdb and p; 1.0 or
+                          //         more is saturated air or fog; 0 for air at or
+                          //         above the boiling point of p, where no
+                          //         saturated air exists to compare with
+    double v = 0.0;       // m³/kg   specific volume per kg dry air
+    double h = 0.0;       // kJ/kg   specific enthalpy per kg dry air
+    double s = 0.0;       // kJ/(kg·K) specific entropy per kg dry air
+};
+
+// How a calculation ended.
+enum class Status {
+    complete,  // the state is complete; no solver warned
+    warned,    // the state is complete, but a solver gave up or fell back to an
+               // estimate on the way (see Outcome::warnings)
+    refused,   // no state: the inputs are outside the domain or describe no
+               // physical state (see Outcome::refusal)
+};
+
+// A solver that gave up or fell back to an estimate.
+struct Warning {
+    std::string routine;  // the solver, for example "WETTP"
+    std::string message;  // its fixed text, for example "*** WETTP FAILED TO CONVERGE. ***"
+    double last_value = 0.0;  // the value it reached (and returned) the first time
+    int count = 0;            // how often it warned in this calculation
+};
+
+// Why inputs were refused.
+enum class Reason {
+    none,                            // not refused
+    input_pair_out_of_range,         // state_from with a number outside 1 to 8
+    pressure_out_of_range,           // p not above 0 or above 5000 kPa
+    temperature_out_of_range,        // dry bulb outside -100 to 200 °C, given
+                                     // or implied (a volume, enthalpy or wet
+                                     // bulb with the humidity ratio that puts
+                                     // it there), or a wet bulb not above
+                                     // absolute zero
+    temperature_above_saturation,    // dry bulb (with relative humidity) or wet
+                                     // bulb at or above the boiling point of p
+    humidity_ratio_out_of_range,     // below 0, not finite, or (with the dry
+                                     // bulb) 1 kg/kg or more
+    relative_humidity_out_of_range,  // below 0, or so high at the dry bulb
+                                     // that it leaves no dry air
+    volume_out_of_range,             // not above 0, or not finite
+    below_dry_air,                   // a wet bulb, enthalpy or volume below
+                                     // that of dry air at the dry bulb (it
+                                     // would need a humidity ratio below 0)
+    dew_point_out_of_range,          // air so dry that its frost point lies
+                                     // below -190 °C, the coldest the dew-point
+                                     // solver reaches
+    no_physical_state,               // no moist air has these properties (an
+                                     // enthalpy no humidity ratio reaches, a
+                                     // wet bulb above the dry bulb, ...)
+};
+
+// A refusal, in the words of the NIMBARIS program. Values in the text are
+// shown in the program's start-up units (°C, kPa, kg/kg, m^3/kg, kJ/kg).
+struct Refusal {
+    Reason reason = Reason::none;
+    // The lines as the program's single point screen writes them; each
+    // begins with the blank that starts a new screen line.
+    std::vector<std::string> lines;
+    // The same text as one line, as the batch program writes it: each line
+    // without its surrounding blanks, joined by " / ".
+    std::string message;
+};
+
+// The result of one calculation.
+struct Outcome {
+    Status status = Status::refused;
+    State state;                    // complete and warned; all zero when refused
+    std::vector<Warning> warnings;  // each distinct warning, in order of first
+                                    // appearance (also with a refusal that
+                                    // followed a solver's attempt)
+    Refusal refusal;                // refused only
+
+    bool ok() const { return status != Status::refused; }
+};
+
+// ---------------------------------------------------------------- input pairs
+//
+// p is the total pressure (Pa) for all eight. With w_v and w_twb a humidity
+// ratio of exactly 0 is taken as 1.0E-10 kg/kg, the program's stand-in for
+// bone-dry air; the state then holds that w and a dew point of 0.
+
+Outcome state_from_tdb_twb(double tdb, double twb, double p);  // dry bulb °C, wet bulb °C
+Outcome state_from_tdb_phi(double tdb, double phi, double p);  // dry bulb °C, relative humidity
+Outcome state_from_tdb_h(double tdb, double h, double p);      // dry bulb °C, enthalpy kJ/kg
+Outcome state_from_tdb_w(double tdb, double w, double p);      // dry bulb °C, humidity ratio kg/kg
+Outcome state_from_tdb_v(double tdb, double v, double p);      // dry bulb °C, volume m³/kg
+Outcome state_from_w_v(double w, double v, double p);          // humidity ratio kg/kg, volume m³/kg
+Outcome state_from_w_twb(double w, double twb, double p);      // humidity ratio kg/kg, wet bulb °C
+Outcome state_from_w_h(double w, double h, double p);          // humidity ratio kg/kg, enthalpy kJ/kg
+
+// The same eight pairs by number, in the order of the program's menu, for
+// callers that choose the pair at run time.
+enum class InputPair {
+    tdb_twb = 1,
+    tdb_phi = 2,
+    tdb_h = 3,
+    tdb_w = 4,
+    tdb_v = 5,
+    w_v = 6,
+    w_twb = 7,
+    w_h = 8,
+};
+
+// first and second in the order of the pair's name (tdb_h: tdb, then h).
+Outcome state_from(InputPair pair, double first, double second, double p);
+
+// ---------------------------------------------------------------- pressures
+
+// Mean pressure (Pa) of the standard atmosphere at elevation z (m), from a
+// quartic fit; nothing outside -500 to 10 000 m. At 0 m it gives 101325.2458
+// Pa, not the standard 101325.
+std::optional<double> pressure_at_elevation(double z);
+
+// Saturation pressure (Pa) of pure water at t (°C): over liquid water at and
+// above the triple point 273.16 K, over ice below it (0.01 °C itself, which
+// is 273.15999999999997 K in double precision, falls on the ice side). Not
+// capped at any total pressure; nothing outside -100 to 200 °C.
+std::optional<double> saturation_pressure(double t);
+
+}  // namespace nimbaris
