@@ -1,8 +1,9 @@
 // Thermodynamic wet-bulb temperature of moist air of known enthalpy, humidity
 // ratio and pressure: the t* at which the adiabatic-saturation balance of
 // HWHSWS, hs(t*) - (ws(t*) - W)·hc(t*), equals the enthalpy of the air. Found
-// by a probe-Newton iteration on t*. The balance exists only below the
-// saturation temperature of the pressure, where there is saturated air to
+// by a probe-Newton iteration on t*, whose later steps, once they converge,
+// take the secant through the last two points. The balance exists only below
+// the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
 #include <cmath>
 
