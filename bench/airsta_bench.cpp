@@ -1,7 +1,8 @@
 // Time per complete state: one AIRSTA call for each input option, at ordinary
 // room air, across a grid of states and over 10,000 atmospheric states; the
 // counters give the formulation calls (VIRCOE, ENHANC, MSTAIR) per state and,
-// of those, how many took their result from the formulation memo (*_memo).
+// of those, how many took their result from the formulation memo (*_memo;
+// HWHSWS_memo: wet-bulb balances taken whole, each standing for one of each).
 //
 // One core, medians of five runs (Release build, cmake --preset bench):
 //   taskset -c 2 build/bench/bench/airsta_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -54,7 +55,7 @@ void run_states(benchmark::State& state, const std::vector<Inputs>& inputs)
     const int option = static_cast<int>(state.range(0));
     FORMULATION_CALLS = {};
     detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
-    memo.vircoe_reused = memo.enhanc_reused = memo.mstair_reused = 0;
+    memo.vircoe_reused = memo.enhanc_reused = memo.mstair_reused = memo.hwhsws_reused = 0;
     std::size_t i = 0;
     for (auto _ : state) {
         const Inputs& in = inputs[i];
@@ -72,6 +73,9 @@ void run_states(benchmark::State& state, const std::vector<Inputs>& inputs)
     state.counters["VIRCOE_memo"] = memo.vircoe_reused / n;
     state.counters["ENHANC_memo"] = memo.enhanc_reused / n;
     state.counters["MSTAIR_memo"] = memo.mstair_reused / n;
+    // Wet-bulb balances taken whole from the memo (each counts one VIRCOE,
+    // ENHANC and MSTAIR above).
+    state.counters["HWHSWS_memo"] = memo.hwhsws_reused / n;
 }
 
 void BM_RoomAir(benchmark::State& state)

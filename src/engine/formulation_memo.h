@@ -11,12 +11,14 @@
 // has just evaluated, a solver that ends on a temperature is followed by
 // ENHANC there, and the composition iterations call MSTAIR at one fixed
 // temperature for every trial; MSTAIR also takes the two exponentials VIRCOE
-// formed at its temperature. Internal to the engine.
+// formed at its temperature. The wet-bulb balance keeps what it formed at its
+// last trial and at the two ends of the ice point. Internal to the engine.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/engine.h"
 
@@ -88,16 +90,55 @@ struct EnhancementResult {
     bool warned;  // the iteration did not converge: ENHANC warned with ws
 };
 
+// The parts of the wet-bulb balance h = hs - (ws - w)·hc at one t* and p that
+// do not depend on the air's humidity ratio w, with the engine blocks HWHSWS
+// leaves behind (VIRCOE at t* rewrites both completely, so t* and p are all
+// the inputs). Kept only for evaluations that sent no warning.
+struct BalanceParts {
+    double ps;    // Pa, saturation pressure over the condensed phase
+    double hs;    // kJ/kg dry air, enthalpy of saturated air
+    double ws;    // kg/kg, saturation humidity ratio
+    double hc;    // kJ/kg, enthalpy of the liquid or the ice
+    PhyCon phycon;
+    VirDat virdat;
+};
+
+// The balance parts of the last t* evaluated, and apart from them those at the
+// two ends of the ice point (t* = 0, over ice, and the smallest t* above 0,
+// over liquid water): the wet-bulb solver evaluates both ends for almost every
+// state to pick its side of 0 °C, and at one working pressure they are the
+// same every time, so its trials must not push them out.
+struct BalanceMemo {
+    LastResult<BalanceParts, false> last;
+    LastResult<BalanceParts, false> at_ice;     // t* = 0
+    LastResult<BalanceParts, false> at_liquid;  // t* = the smallest number above 0
+
+    LastResult<BalanceParts, false>& slot(double tstar)
+    {
+        if (same(tstar, 0.0))
+            return at_ice;
+        if (same(tstar, std::numeric_limits<double>::denorm_min()))
+            return at_liquid;
+        return last;
+    }
+};
+
 // The memo of the calling thread (MSTAIR keeps its own part next to the
 // record it holds, in moist_air.cpp).
 struct FormulationMemo {
     LastResult<VirialResult, false> vircoe;
     LastResult<EnhancementResult, true> enhanc;
+    BalanceMemo hwhsws;
     // Results taken from the memo instead of formed again, for the benchmarks.
     long vircoe_reused = 0;
     long enhanc_reused = 0;
     long mstair_reused = 0;
+    long hwhsws_reused = 0;
 };
+
+// Warnings sent by the engine on this thread so far, so that a routine can
+// tell whether an evaluation warned (warnings.cpp).
+extern thread_local constinit long WARNINGS_SENT;
 
 extern thread_local constinit FormulationMemo FORMULATION_MEMO;
 

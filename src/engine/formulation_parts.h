@@ -19,4 +19,20 @@ void condensed_phase(double t, int phase, double& ps, double& hc);
 // would send and counts as an MSTAIR call. Needs VIRCOE for the same t.
 double moist_air_enthalpy(double t, double p, double xa, double xw);
 
+// The volume and enthalpy of MSTAIR at one point, and what its entropy needs
+// later: the inputs and the mixture's molar volume (cm³/mol).
+struct MoistAirPoint {
+    double t, p, xa, xw, vm;
+    double v;  // m³/kg dry air (or 0.001·vm without dry air)
+    double h;  // kJ/kg dry air (or J/mol without dry air)
+};
+
+// v and h as MSTAIR gives them, without the entropy; sends MSTAIR's warnings
+// and counts as an MSTAIR call. Needs VIRCOE for the same t.
+MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw);
+
+// MSTAIR's entropy s at that point (kJ/(kg dry air·K), or molar), the rest of
+// the same call: no count, no warning. Needs PHYCON and VIRDAT for pt.t.
+double moist_air_entropy(const MoistAirPoint& pt);
+
 }  // namespace nimbaris::engine::detail

@@ -264,6 +264,30 @@ double per_dry_air(double molar, double xa)
     return xa >= TRACE ? molar / (PHYCON.AMASS * xa) : molar;
 }
 
+// Entropy of the mixture at its molar volume vm, per kg of dry air (or molar
+// without dry air); k complete.
+double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
+                       const MixtureVirial& m, double vm)
+{
+    const double R = PHYCON.RGAS;
+    // Mixing part: a component below the trace fraction has no logarithm, so
+    // dry air (xw = 0) and pure vapour (xa = 0) stay finite.
+    const bool has_air = xa >= TRACE;
+    const bool has_vapour = xw >= TRACE;
+    double M = 0.0;
+    if (has_air && has_vapour)
+        M = RM * xw * std::log(p * vm / (xw * R * T)) + RM * xa * std::log(p * vm / (xa * R * T));
+    else if (has_air)
+        M = RM * xa * std::log(p * vm / (xa * R * T));
+    else
+        M = RM * xw * std::log(p * vm / (xw * R * T));
+
+    const double S = xa * k.Sa0 + xw * k.Sw0 - RM * k.ln_p_ratio
+                     - RM * ((m.Bm + T * m.dBm) / vm + (m.Cm + T * m.dCm) / (2.0 * (vm * vm))) + M
+                     - SA_REF * xa - SW_REF * xw;
+    return per_dry_air(S, xa);
+}
+
 // Moist-air volume: per kg of dry air from the molar volume vm, or molar.
 double specific_volume(double vm, double xa)
 {
@@ -315,23 +339,8 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
     has = h - ha;
 
-    // Mixing part: a component below the trace fraction has no logarithm, so
-    // dry air (xw = 0) and pure vapour (xa = 0) stay finite.
-    const bool has_air = xa >= TRACE;
-    const bool has_vapour = xw >= TRACE;
-    double M = 0.0;
-    if (has_air && has_vapour)
-        M = RM * xw * std::log(p * vm / (xw * R * T)) + RM * xa * std::log(p * vm / (xa * R * T));
-    else if (has_air)
-        M = RM * xa * std::log(p * vm / (xa * R * T));
-    else
-        M = RM * xw * std::log(p * vm / (xw * R * T));
-
-    const double S = xa * k.Sa0 + xw * k.Sw0 - RM * k.ln_p_ratio
-                     - RM * ((m.Bm + T * m.dBm) / vm + (m.Cm + T * m.dCm) / (2.0 * (vm * vm))) + M
-                     - SA_REF * xa - SW_REF * xw;
     sa = k.sa;
-    s = per_dry_air(S, xa);
+    s = mixture_entropy(T, p, xa, xw, k, m, vm);
     sas = s - sa;
 
     report(mixture, v);
@@ -365,6 +374,41 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
     report(mixture, specific_volume(vm, xa));
     report(k.dry_air, k.va);
     return h;
+}
+
+// The volume and enthalpy of MSTAIR for a trial of the dry-bulb iterations,
+// whose entropy is needed only at the point they return: the same equations,
+// so the same values bit for bit. It sends the warnings MSTAIR would send and
+// counts as an MSTAIR call; the temperature terms are kept, incomplete, for
+// the entropy that may follow at the same t.
+MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw)
+{
+    ++FORMULATION_CALLS.MSTAIR;
+    const double T = t + 273.15;
+    const Arguments args{t, p, 0.0};
+    TemperatureTerms* k = TERMS_MEMO.find(args);
+    if (k)
+        ++FORMULATION_MEMO.mstair_reused;
+    else
+        k = &TERMS_MEMO.store(args, temperature_terms(t, p));
+    const MixtureVirial m = mixture_virial(xa, xw, *k);
+    MoistAirPoint pt{t, p, xa, xw, 0.0, 0.0, 0.0};
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, pt.vm);
+    pt.v = specific_volume(pt.vm, xa);
+    pt.h = per_dry_air(mixture_enthalpy(T, xa, xw, *k, m, pt.vm), xa);
+
+    report(mixture, pt.v);
+    report(k->dry_air, k->va);
+    return pt;
+}
+
+// The entropy MSTAIR gives at that point. Needs PHYCON and VIRDAT for pt.t;
+// sends nothing and counts as no call (it is the rest of the call above).
+double moist_air_entropy(const MoistAirPoint& pt)
+{
+    const TemperatureTerms& k = complete_terms_at(pt.t, pt.p);
+    const MixtureVirial m = mixture_virial(pt.xa, pt.xw, k);
+    return mixture_entropy(pt.t + 273.15, pt.p, pt.xa, pt.xw, k, m, pt.vm);
 }
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 // Validity: that of the formulations it uses (173.15 K to 473.15 K), and only
 // for t* below the saturation (boiling) temperature of the total pressure.
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 
 namespace nimbaris::engine {
@@ -29,6 +30,27 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     // the liquid saturation pressure from 0.01 °C (273.16 K) in VIRCOE and
     // the liquid volume and solubility from 273.15 K in ENHANC. Between 0 and
     // 0.01 °C the composition comes from the ice pressure, hc from the liquid.
+    // Only h depends on w: the rest is taken from the memo when this t* and p
+    // were evaluated before (the wet-bulb solver's first guess comes again as
+    // its first trial, the ends of the ice point come with every state). The
+    // routines it stands for count as called, and the blocks are left as
+    // they would be.
+    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
+    auto& slot = memo.hwhsws.slot(tstar);
+    const detail::Arguments args{tstar, p, 0.0};
+    if (const detail::BalanceParts* b = slot.find(args)) {
+        ++memo.hwhsws_reused;
+        ++FORMULATION_CALLS.VIRCOE;
+        ++FORMULATION_CALLS.ENHANC;
+        ++FORMULATION_CALLS.MSTAIR;
+        PHYCON = b->phycon;
+        VIRDAT = b->virdat;
+        ps = b->ps;
+        h = b->hs - (b->ws - w) * b->hc;
+        return;
+    }
+    const long warnings_before = detail::WARNINGS_SENT;
+
     const int phase = tstar > 0.0 ? 2 : 1;
     double psv = 0.0;
     VIRCOE(tstar, p, psv);
@@ -50,6 +72,8 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     const double hs = detail::moist_air_enthalpy(tstar, p, xas, xws);
 
     h = hs - (ws - w) * hc;
+    if (detail::WARNINGS_SENT == warnings_before)
+        slot.store(args, {ps, hs, ws, hc, PHYCON, VIRDAT});
 }
 
 }  // namespace nimbaris::engine

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 
 namespace nimbaris::engine::detail {
 
@@ -79,12 +80,15 @@ inline Composition composition_of(double W, const Saturation& sat, bool dry_air_
 
 // Real-gas state of air of humidity ratio W at a trial dry bulb T: the state
 // evaluation of the dry-bulb iterations (VIRCOE, ENHANC, composition, MSTAIR).
+// The iterations compare only v or h; the entropy, five logarithms of MSTAIR,
+// is formed only for the point they return (entropy_of), not at every trial.
 struct AirState {
     double ps = 0.0;  // Pa, saturation pressure at T, capped at P
     double xw = 0.0;  // vapour mole fraction
     double v = 0.0;   // m³/kg dry air
     double h = 0.0;   // kJ/kg dry air
-    double s = 0.0;   // kJ/(kg dry air·K)
+    MoistAirPoint point{};  // what the entropy needs, with the blocks at T
+    VirDat virdat{};
 };
 
 inline AirState air_state(double T, double P, double W)
@@ -94,9 +98,23 @@ inline AirState air_state(double T, double P, double W)
     AirState st;
     st.ps = sat.ps;
     st.xw = c.xw;
-    double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
-    MSTAIR(T, P, c.xa, c.xw, va, vas, st.v, ha, has, st.h, sa, sas, st.s);
+    st.point = moist_air_volume_enthalpy(T, P, c.xa, c.xw);
+    st.v = st.point.v;
+    st.h = st.point.h;
+    st.virdat = VIRDAT;
     return st;
+}
+
+// The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set
+// for st's temperature while it is formed and put back afterwards, so the
+// routine still leaves them at the last temperature it evaluated.
+inline double entropy_of(const AirState& st)
+{
+    const VirDat last = VIRDAT;
+    VIRDAT = st.virdat;
+    const double s = moist_air_entropy(st.point);
+    VIRDAT = last;
+    return s;
 }
 
 // Remembers, for one pressure, the warmest temperature known to lie below the

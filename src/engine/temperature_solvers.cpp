@@ -62,12 +62,13 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
     for (int n = 0;;) {
         const detail::AirState here = detail::air_state(T, P, W);
         ps = here.ps;
-        S = here.s;
         V = here.v;
         xw = here.xw;
         const double F = here.h - H;
-        if (std::fabs(F) < tol)
+        if (std::fabs(F) < tol) {
+            S = detail::entropy_of(here);
             return;
+        }
 
         // Negative below 0 °C: the probes swap sides, the slope is the same.
         const double d =
@@ -79,7 +80,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         if (std::fabs(up.h - H) < tol) {
             T = t_up;
             ps = up.ps;
-            S = up.s;
+            S = detail::entropy_of(up);
             V = up.v;
             xw = up.xw;
             return;
@@ -88,7 +89,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         if (std::fabs(down.h - H) < tol) {
             T = t_down;
             ps = down.ps;
-            S = down.s;
+            S = detail::entropy_of(down);
             V = down.v;
             xw = down.xw;
             return;
@@ -97,12 +98,14 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         const double D = (up.h - down.h) / (2.0 * d);
         const double correction = F / D;
         if (!std::isfinite(correction)) {
+            S = detail::entropy_of(here);
             warn("TDBITR", "*** TDBITR FAILED TO CONVERGE. ***", T);
             return;
         }
         T = T - correction;
         if (++n > NEWTON_LIMIT) {
             // T is the 21st step; ps, S, V and xw belong to the point before it.
+            S = detail::entropy_of(here);
             warn("TDBITR", "*** TDBITR FAILED TO CONVERGE. ***", T);
             return;
         }
@@ -134,13 +137,17 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     const double Tr = (V * 16.018463) * (P * 0.020885434660773968) / (53.352 * (1.0 + 1.6078 * W));
     const double Tig = Tr * 0.5555555555555556 - 273.15;
 
+    // The entropy only of the point returned: every return below stores that
+    // point last, and `done` forms its entropy.
+    detail::AirState stored;
     const auto store = [&](double t, const detail::AirState& st) {
         T = t;
         ps = st.ps;
-        S = st.s;
         H = st.h;
         xw = st.xw;
+        stored = st;
     };
+    const auto done = [&] { S = detail::entropy_of(stored); };
     const auto evaluate = [&](double t) {
         const detail::AirState st = detail::air_state(t, P, W);
         store(t, st);
@@ -148,6 +155,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     };
     const auto ideal_gas_fallback = [&](const char* message) {
         evaluate(Tig);
+        done();
         warn("TDB2IT", message, T);
     };
 
@@ -161,7 +169,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     for (;;) {
         const double F = evaluate(t);
         if (std::fabs(F) < tol)
-            return;
+            return done();
 
         const double d =
             detail::probe_step(t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
@@ -170,12 +178,12 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
         const detail::AirState up = detail::air_state(t_up, P, W);
         if (std::fabs(up.v - V) < tol) {
             store(t_up, up);
-            return;
+            return done();
         }
         const detail::AirState down = detail::air_state(t_down, P, W);
         if (std::fabs(down.v - V) < tol) {
             store(t_down, down);
-            return;
+            return done();
         }
 
         const double D = (up.v - down.v) / (2.0 * d);
@@ -200,7 +208,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     for (;;) {
         const double F = evaluate((t_high + t_low) * 0.5);
         if (std::fabs(F) < tol)
-            return;
+            return done();
         if (F < 0.0)
             t_low = T;
         else

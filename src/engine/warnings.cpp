@@ -4,8 +4,13 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 
 namespace nimbaris::engine {
+
+namespace detail {
+thread_local constinit long WARNINGS_SENT = 0;
+}  // namespace detail
 
 namespace {
 WarningSink& installed_sink()
@@ -23,6 +28,7 @@ WarningSink set_warning_sink(WarningSink sink)
 
 void warn(std::string_view routine, std::string_view message, double last_value)
 {
+    ++detail::WARNINGS_SENT;
     if (const WarningSink& sink = installed_sink())
         sink(SolverWarning{routine, message, last_value});
 }

@@ -1,8 +1,9 @@
 // Thermodynamic wet-bulb temperature of moist air of known enthalpy, humidity
 // ratio and pressure: the t* at which the adiabatic-saturation balance of
 // HWHSWS, hs(t*) - (ws(t*) - W)·hc(t*), equals the enthalpy of the air. Found
-// by a probe-Newton iteration on t*. The balance exists only below the
-// saturation temperature of the pressure, where there is saturated air to
+// by a probe-Newton iteration on t*, whose later steps, once they converge,
+// take the secant through the last two points. The balance exists only below
+// the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
 #include <cmath>
 
@@ -173,6 +174,8 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
             cold = std::fmax(cold, at);
     };
 
+    double previous_t = NAN;  // the current point of the step before, and its residual
+    double previous_F = NAN;
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
         note(t, here);
@@ -204,38 +207,54 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
-        // Negative below -0.01 °C: the probes swap sides, the slope is the same.
-        const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
-        const double t_up = t + d;
-        const double t_down = t - d;
-
-        // A probe on the other side of 0 °C belongs to the other balance and
-        // is left out like one beyond the saturation temperature.
-        const auto on_side = [liquid](double at) { return liquid ? at > 0.0 : at <= 0.0; };
-        const Balance up = on_side(t_up) ? balance_at(t_up, W, P, limit) : Balance{};
-        if (up.defined && std::fabs(up.h - H) < tol) {
-            TWB = t_up;
-            PSATWB = up.ps;
-            return;
-        }
-        const Balance down = on_side(t_down) ? balance_at(t_down, W, P, limit) : Balance{};
-        if (down.defined && std::fabs(down.h - H) < tol) {
-            TWB = t_down;
-            PSATWB = down.ps;
-            return;
-        }
-        if (up.defined)
-            note(t_up, up);
-        if (down.defined)
-            note(t_down, down);
-
+        // Once the Newton steps converge (the residual has shrunk tenfold
+        // since the last point), the slope is the secant through this point
+        // and the one before: as good as the probes' slope so near the root,
+        // and it costs no balance evaluation (two saved per step; the result
+        // moves only within the tolerance). The probes serve the first step
+        // and every step where the secant is no use (no fall of the residual,
+        // the same point twice, a slope that is not positive).
         double D = 0.0;
-        if (up.defined && down.defined)
-            D = ((up.h - H) * up.scale - (down.h - H) * down.scale) / (2.0 * d);
-        else if (down.defined)
-            D = (F - (down.h - H) * down.scale) / d;
-        else if (up.defined)
-            D = ((up.h - H) * up.scale - F) / d;
+        const bool converging = std::isfinite(previous_t) && previous_t != t
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        if (converging)
+            D = (F - previous_F) / (t - previous_t);
+        previous_t = t;
+        previous_F = F;
+        if (!(converging && D > 0.0 && std::isfinite(D))) {
+            // Negative below -0.01 °C: the probes swap sides, the slope is the same.
+            const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
+            const double t_up = t + d;
+            const double t_down = t - d;
+
+            // A probe on the other side of 0 °C belongs to the other balance and
+            // is left out like one beyond the saturation temperature.
+            const auto on_side = [liquid](double at) { return liquid ? at > 0.0 : at <= 0.0; };
+            const Balance up = on_side(t_up) ? balance_at(t_up, W, P, limit) : Balance{};
+            if (up.defined && std::fabs(up.h - H) < tol) {
+                TWB = t_up;
+                PSATWB = up.ps;
+                return;
+            }
+            const Balance down = on_side(t_down) ? balance_at(t_down, W, P, limit) : Balance{};
+            if (down.defined && std::fabs(down.h - H) < tol) {
+                TWB = t_down;
+                PSATWB = down.ps;
+                return;
+            }
+            if (up.defined)
+                note(t_up, up);
+            if (down.defined)
+                note(t_down, down);
+
+            D = 0.0;
+            if (up.defined && down.defined)
+                D = ((up.h - H) * up.scale - (down.h - H) * down.scale) / (2.0 * d);
+            else if (down.defined)
+                D = (F - (down.h - H) * down.scale) / d;
+            else if (up.defined)
+                D = ((up.h - H) * up.scale - F) / d;
+        }
         // The direction comes from the comparison above, not from the sign of F.
         const double correction = std::fabs(F) / D;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
@@ -146,7 +147,57 @@ TEST(FormulationParts, SameBitsAsTheFullRoutines)
             VIRCOE(t, p, ps);
             EXPECT_EQ(bits(detail::moist_air_enthalpy(t, p, sat.xas, sat.xws)), bits(full.h))
                 << t << " C, " << p << " Pa";
+
+            // The dry-bulb iterations' trial (v and h), and its entropy formed
+            // later, after another temperature, with the blocks set back to t.
+            const double xw = 0.5 * sat.xws;
+            const Mstair half = mstair(t, p, 1.0 - xw, xw);
+            VIRCOE(t + 1.0, p, ps);
+            VIRCOE(t, p, ps);
+            const detail::MoistAirPoint pt = detail::moist_air_volume_enthalpy(t, p, 1.0 - xw, xw);
+            EXPECT_EQ(bits(pt.v), bits(half.v)) << t << " C, " << p << " Pa";
+            EXPECT_EQ(bits(pt.h), bits(half.h)) << t << " C, " << p << " Pa";
+            VIRCOE(t - 1.0, p, ps);
+            VIRCOE(t, p, ps);
+            EXPECT_EQ(bits(detail::moist_air_entropy(pt)), bits(half.s)) << t << " C, " << p << " Pa";
         }
+    }
+}
+
+// The wet-bulb balance taken again for the same t* and p, with another
+// humidity ratio, equals the balance formed afresh, and leaves the same blocks;
+// the ends of the ice point stay kept while other trials come in between. A
+// balance that warned is never kept: it warns every time.
+TEST(FormulationMemo, BalanceTakenAgainIsTheBalanceFormedAfresh)
+{
+    const double t_liquid = std::numeric_limits<double>::denorm_min();
+    for (double t : {0.0, t_liquid, 25.0, -30.0}) {
+        for (double p : {P0, 5.0e6}) {
+            double h_fresh = 0.0, ps_fresh = 0.0, h = 0.0, ps = 0.0;
+            HWHSWS(t, 0.002, 0.5 * p, h, ps);  // another pressure in every slot
+            HWHSWS(t, 0.002, p, h_fresh, ps_fresh);
+            const VirDat fresh_blocks = VIRDAT;
+            if (t == 0.0 || t == t_liquid)
+                HWHSWS(10.0, 0.002, p, h, ps);  // a trial in between
+            const long reused = detail::FORMULATION_MEMO.hwhsws_reused;
+            HWHSWS(t, 0.001, p, h, ps);  // from the memo
+            EXPECT_EQ(detail::FORMULATION_MEMO.hwhsws_reused, reused + 1) << t;
+            EXPECT_EQ(std::memcmp(&VIRDAT, &fresh_blocks, sizeof(VirDat)), 0) << t;
+            EXPECT_EQ(bits(ps), bits(ps_fresh)) << t;
+
+            // Afresh for 0.001: a pressure in between pushes the kept parts out.
+            double h_other = 0.0;
+            HWHSWS(t, 0.001, 0.5 * p, h_other, ps);
+            HWHSWS(t, 0.001, p, h_other, ps);
+            EXPECT_EQ(bits(h), bits(h_other)) << t << " C, " << p << " Pa";
+            EXPECT_NE(bits(h), bits(h_fresh)) << t;
+        }
+    }
+    for (int call = 0; call < 2; ++call) {
+        testing::WarningCapture warnings;
+        double h = 0.0, ps = 0.0;
+        HWHSWS(120.0, 0.01, P0, h, ps);
+        EXPECT_EQ(warnings.warnings.size(), 1u) << "call " << call;
     }
 }
 
