@@ -2,6 +2,8 @@
 #include "batch/arguments.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "batch/calculate.h"
 #include "batch/csv.h"
@@ -14,6 +16,19 @@ namespace {
 
 constexpr unsigned MOST_THREADS = 256;
 constexpr int MOST_DIGITS = 17;  // a double needs no more
+
+// Whether two file names name one file: the same file when both exist (a
+// link or another spelling of the path included), else the same path.
+bool same_file(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+        return fs::equivalent(a, b, ec);
+    const fs::path pa = fs::weakly_canonical(a, ec);
+    const fs::path pb = ec ? fs::path() : fs::weakly_canonical(b, ec);
+    return !ec && pa == pb;
+}
 
 std::optional<Quantity> quantity_named(std::string name)
 {
@@ -210,6 +225,22 @@ std::optional<Options> parse_arguments(const std::vector<std::string>& args, std
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+
+    // Every file written replaces what stood there: none of them may be the
+    // data being read, and the chart may not take the place of the results.
+    const bool reads_file = !o.input.empty() && o.input != "-";
+    if (reads_file && !o.output.empty() && same_file(o.input, o.output)) {
+        error = "-o \"" + o.output + "\" is the input file; write the results to another file";
+        return std::nullopt;
+    }
+    if (!o.chart.empty() && reads_file && same_file(o.input, o.chart)) {
+        error = "--chart \"" + o.chart + "\" is the input file; write the chart to another file";
+        return std::nullopt;
+    }
+    if (!o.chart.empty() && !o.output.empty() && same_file(o.output, o.chart)) {
+        error = "--chart and -o both name \"" + o.chart + "\"; give the chart and the results a file each";
+        return std::nullopt;
     }
 
     o.units = preset(preset_no);

@@ -102,5 +102,32 @@ TEST_F(BatchFiles, OnlyARegularFileIsReplaced)
     EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
 }
 
+// No file written may be the data read, and the chart may not replace the
+// results: each such command line is refused before anything is written.
+TEST_F(BatchFiles, NoFileWrittenIsTheInputOrTheOtherOutput)
+{
+    const std::string in = (dir_ / "in.csv").string();
+    const std::string before = contents(in);
+    fs::create_symlink(dir_ / "in.csv", dir_ / "link.csv");
+    const std::string link = (dir_ / "link.csv").string();
+    const std::string out = (dir_ / "out.csv").string();
+    struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--chart " + in + " " + in, "is the input file"},
+        {"--chart " + link + " " + in, "is the input file"},
+        {"-o " + in + " " + in, "is the input file"},
+        {"-o " + (dir_ / "." / "in.csv").string() + " " + in, "is the input file"},
+        {"-o " + out + " --chart " + out + " " + in, "name"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sh(batch(c.args) + " > /dev/null"), 2) << c.args;
+        EXPECT_NE(err().find(c.says), std::string::npos) << c.args << ": " << err();
+        EXPECT_EQ(contents(in), before) << c.args;
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
+}
+
 }  // namespace
 }  // namespace nimbaris::batch
