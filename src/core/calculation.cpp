@@ -544,8 +544,10 @@ Outcome solve(const Entry& e, EntryUnits units)
     // Dry air found by a solver (from its wet bulb, enthalpy or volume) may
     // come out a rounding below W = 0; its relative humidity is then that
     // noise over a saturation humidity ratio that is itself tiny in cold air
-    // (-0.01 at -100 °C). It is dry air and shown as such.
-    if (state.w < 0.0) {
+    // (-0.01 at -100 °C). It is dry air and shown as such; so is the
+    // negative zero that a relative humidity or humidity ratio entered as
+    // -0 carries through.
+    if (state.w <= 0.0) {
         state.w = 0.0;
         state.phi = 0.0;
     }

@@ -234,6 +234,18 @@ TEST(ValueApi, NonFiniteInputsAreRefused)
             }
 }
 
+// A relative humidity or humidity ratio entered as -0 is dry air, given
+// back as +0: a negative zero would reach a CSV file or Python as "-0".
+TEST(ValueApi, NegativeZeroInputsGiveDryAirWithPositiveZeros)
+{
+    for (const Outcome& out : {state_from_tdb_phi(25.0, -0.0, 101325.0), state_from_tdb_w(25.0, -0.0, 101325.0)}) {
+        ASSERT_TRUE(out.ok()) << out.refusal.message;
+        EXPECT_FALSE(std::signbit(out.state.w));
+        EXPECT_FALSE(std::signbit(out.state.phi));
+        EXPECT_EQ(out.state.w, 0.0);
+    }
+}
+
 TEST(ValueApi, PressureAtElevationAndSaturationPressure)
 {
     double kpa = 0.0;
