@@ -21,8 +21,9 @@
 // no state of moist air satisfies, are refused.
 //
 // Threads: every function is reentrant and may be called from any number of
-// threads at once; each call works on its own thread's records and keeps
-// nothing between calls.
+// threads at once; each call works on its own thread's records. A thread
+// keeps only a cache of its latest formulation results, keyed on their exact
+// inputs, which never changes a result.
 //
 // Only the C++ standard library is needed to use this header.
 #pragma once
@@ -99,7 +100,11 @@ enum class Reason {
                                      // solver reaches
     no_physical_state,               // no moist air has these properties (an
                                      // enthalpy no humidity ratio reaches, a
-                                     // wet bulb above the dry bulb, ...)
+                                     // wet bulb above the dry bulb of air
+                                     // short of saturation, ...); a wet bulb
+                                     // above the dry bulb that gives more
+                                     // water than saturated air holds is fog
+                                     // (phi above 1), a complete state
 };
 
 // A refusal, in the words of the NIMBARIS program. Values in the text are
