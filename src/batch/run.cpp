@@ -104,11 +104,6 @@ struct Chunk {
     std::vector<StatePoint> points;
 };
 
-bool write_file_atomically(const std::string& path, const std::string& contents, std::string& error)
-{
-    return platform::replace_file(path, contents, error);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the run
@@ -315,7 +310,7 @@ int run_batch(const Options& options, std::istream& in, std::ostream& out, std::
         long warnings = 0;
         const std::vector<chart::Curve> curves = chart::chart_curves(chart, warnings);
         std::string error;
-        if (!write_file_atomically(options.chart, chart::chart_svg(chart, curves, *states), error)) {
+        if (!platform::replace_file(options.chart, chart::chart_svg(chart, curves, *states), error)) {
             err << "nimbaris-batch: " << error << "\n";
             return EXIT_USAGE;
         }
