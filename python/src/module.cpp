@@ -464,8 +464,9 @@ nimbaris.SolverWarning (a UserWarning) as well.
 
 For arrays, a States with the same fields as arrays of the broadcast shape,
 status an array of 'ok', 'warning', 'fog' or 'refused', and message an array
-of each element's warning or refusal text ('' for none). Refused elements
-are NaN in every property; nothing is raised or warned.
+of each element's warning or refusal text ('' for none). Refused elements,
+and those where a solver gave up ('warning'), are NaN in every property;
+nothing is raised or warned.
 
 Examples:
     >>> import nimbaris, numpy as np
@@ -614,7 +615,7 @@ PYBIND11_MODULE(nimbaris, m)
                                    "States of moist air as arrays; see nimbaris.state for the fields and units.");
     static std::array<std::string, FIELD_COUNT> array_docs;  // alive as long as the module
     for (int f = 0; f < FIELD_COUNT; ++f) {
-        array_docs[f] = std::string(FIELD_DOCS[f]) + "; NaN where refused";
+        array_docs[f] = std::string(FIELD_DOCS[f]) + "; NaN where refused or a solver gave up";
         arrays.def_property_readonly(
             FIELD_NAMES[f], [f](const ArrayStates& r) { return r.field[f]; }, array_docs[f].c_str());
     }

@@ -171,6 +171,12 @@ std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& 
         std::string message;
         for (std::size_t i = begin; i < end; ++i) {
             const ElementStatus st = state_element(job, i, fields, message);
+            // A solver that gave up leaves a state no one should plot or
+            // average: in an array it is NaN like a refusal, and its status
+            // and message say why (a single state is returned with a Python
+            // warning instead).
+            if (st == ElementStatus::warning)
+                std::fill(fields, fields + FIELD_COUNT, NaN);
             for (int f = 0; f < FIELD_COUNT; ++f)
                 out.field[f][i] = fields[f];
             out.status[i] = static_cast<std::uint8_t>(st);

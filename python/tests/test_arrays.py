@@ -86,6 +86,7 @@ def test_fog_and_warning_statuses():
     assert s.status == "warning" and np.isfinite([getattr(s, f) for f in FIELDS]).all()
     r = nimbaris.state(**{k: np.full(3, v) for k, v in kw.items()})
     assert r.status.tolist() == ["warning"] * 3 and r.message.tolist() == [s.message] * 3
+    assert all(np.isnan(getattr(r, f)).all() for f in FIELDS)  # in an array, no state where a solver gave up
     assert issubclass(nimbaris.SolverWarning, UserWarning)
     # Warnings made errors stop the call like any other.
     with warnings.catch_warnings():

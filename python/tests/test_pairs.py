@@ -92,7 +92,7 @@ def test_arrays_per_pair_equal_the_value_api(reference):
             assert r.status[j] == status
             assert r.message[j] == ref.message(i)
             got = [getattr(r, f)[j] for f in FIELDS]
-            if status == "refused":
+            if status in ("refused", "warning"):  # a solver that gave up: no state in an array
                 assert np.isnan(got).all()
             else:
                 assert bits(got).tolist() == bits(ref.fields[i]).tolist(), (pair, rows[i])
