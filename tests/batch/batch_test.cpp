@@ -18,28 +18,10 @@
 #include "core/property_row.h"
 #include "core/units.h"
 #include "nimbaris/psychrometrics.h"
+#include "run_in_process.h"
 
 namespace nimbaris::batch {
 namespace {
-
-struct RunOutput {
-    int status;
-    std::string out, err;
-};
-
-RunOutput run(const std::vector<std::string>& args, const std::string& input)
-{
-    std::string error;
-    std::vector<std::string> all = args;
-    all.push_back("-");
-    const std::optional<Options> options = parse_arguments(all, error);
-    if (!options)
-        return {EXIT_USAGE, "", error};
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = run_batch(*options, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::vector<std::string>> records(const std::string& csv)
 {
