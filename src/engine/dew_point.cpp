@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -13,6 +14,8 @@ namespace nimbaris::engine {
 namespace {
 
 constexpr int STEP_LIMIT = 20;
+// K: from here VIRCOE takes the saturation pressure over liquid water.
+constexpr double TRIPLE_POINT = 273.16;
 // Water to dry air, as ENHANC forms Ws from the vapour mole fraction.
 constexpr double MOLAR_MASS_RATIO = 18.01528 / 28.9645;
 
@@ -149,6 +152,8 @@ void DEWPTT(double P, double W, double& TDP)
         warn("DEWPTT", DEW_POINT_OUT_OF_RANGE, TDP);
         return;
     }
+    double t_previous = NAN;
+    double F_previous = NAN;
     for (int n = 0;;) {
         const SaturatedW here = saturated_w(TDP, P);
         note(TDP, here);
@@ -163,33 +168,19 @@ void DEWPTT(double P, double W, double& TDP)
 
         if (std::fabs(here.Ws - W) < tol)
             return;
-        const double F = here.xws - xw;
+        const double F = std::log(here.xws / xw);
 
-        // Negative below -0.001 °C: the probes swap sides, the slope is the same.
-        const double d = detail::probe_step(TDP, 0.01 * TDP + 1e-05, 1e-05);
-        const double t_up = TDP + d;
-        const double t_down = TDP - d;
-
-        const SaturatedW up = saturated_w(t_up, P);
-        note(t_up, up);
-        if (up.defined && std::fabs(up.Ws - W) < tol) {
-            TDP = t_up;
-            return;
-        }
-        const SaturatedW down = saturated_w(t_down, P);
-        note(t_down, down);
-        if (down.defined && std::fabs(down.Ws - W) < tol) {
-            TDP = t_down;
-            return;
-        }
-
+        // The slope of ln xws: the secant through the previous point once
+        // there is one, else that of ln ps, which ln xws follows but for the
+        // slow change of the enhancement factor.
         double D = 0.0;
-        if (up.defined && down.defined)
-            D = (up.xws - down.xws) / (2.0 * d);
-        else if (down.defined)
-            D = (here.xws - down.xws) / d;
-        else if (up.defined)
-            D = (up.xws - here.xws) / d;
+        if (n > 0 && TDP != t_previous)
+            D = (F - F_previous) / (TDP - t_previous);
+        if (!(D > 0.0) || !std::isfinite(D))
+            D = TDP + 273.15 >= TRIPLE_POINT ? detail::liquid_ln_ps_slope(TDP + 273.15)
+                                             : detail::ice_ln_ps_slope(TDP + 273.15);
+        t_previous = TDP;
+        F_previous = F;
 
         // A slope of 0 (xws underflowing far below the root, say) gives no
         // Newton step; the bracket still does.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -53,6 +54,25 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
         b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
     }
     return b;
+}
+
+// Slope of the balance at t (kJ/(kg dry air·K)) for ideal-gas air and vapour,
+// from the saturation pressure ps of the pure phase there: ws = EPSMW·ps / (P - ps),
+// hs = 1.006·t + ws·(2501 + 1.86·t), hc = 4.186·t (water) or -333.4 + 2.1·t
+// (ice). The real balance differs by the enhancement factor and the virial
+// terms, a few per cent at most below the saturation temperature, so a Newton
+// step on it gains two decimals at the cost of no evaluation.
+double ideal_gas_balance_slope(double t, double W, double P, double ps)
+{
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    const bool water = t > 0.0;
+    const double T = t + 273.15;
+    const double dln_ps = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
+    const double ws = EPSMW * ps / (P - ps);
+    const double dws = ws * P / (P - ps) * dln_ps;
+    const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+    const double dhc = water ? 4.186 : 2.1;
+    return 1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc;
 }
 
 }  // namespace
@@ -176,6 +196,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
 
     double previous_t = NAN;  // the current point of the step before, and its residual
     double previous_F = NAN;
+    bool ideal_step = false;  // the last step took the ideal-gas slope
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
         note(t, here);
@@ -221,7 +242,14 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
             D = (F - previous_F) / (t - previous_t);
         previous_t = t;
         previous_F = F;
-        if (!(converging && D > 0.0 && std::isfinite(D))) {
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        // Without a secant, the ideal-gas slope, unless the step it gave last
+        // did not converge: then the probes.
+        const bool ideal = !secant && !ideal_step && W <= STEAM_W;
+        ideal_step = ideal;
+        if (ideal)
+            D = ideal_gas_balance_slope(t, W, P, here.ps);
+        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
             // Negative below -0.01 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
             const double t_up = t + d;
