@@ -27,6 +27,10 @@ constexpr double SMALLEST_T_STEP = 1e-04;
 // kJ/kg dry air: the smallest enthalpy the relative tolerance of TDBITR is
 // taken of (about the enthalpy of dry air over one kelvin).
 constexpr double ENTHALPY_SCALE = 1.0;
+// kJ/(kg dry air·K): heat capacities of dry air and of water vapour as ideal
+// gases, the slope of h = 1.006·t + W·(2501 + 1.86·t).
+constexpr double IDEAL_CP_AIR = 1.006;
+constexpr double IDEAL_CP_VAPOUR = 1.86;
 
 }  // namespace
 
@@ -59,6 +63,9 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         T = 0.0001;
     const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
 
+    double previous_T = NAN;  // the current point of the step before, and its residual
+    double previous_F = NAN;
+    bool ideal_step = false;  // the step before took the ideal-gas slope
     for (int n = 0;;) {
         const detail::AirState here = detail::air_state(T, P, W);
         ps = here.ps;
@@ -70,32 +77,49 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             return;
         }
 
-        // Negative below 0 °C: the probes swap sides, the slope is the same.
-        const double d =
-            detail::probe_step(T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
-        const double t_up = T + d;
-        const double t_down = T - d;
+        // The slope: the secant once the steps converge, else the heat
+        // capacity of ideal-gas moist air, else (when that did not converge)
+        // the probes, as in the composition solvers.
+        double D = 0.0;
+        const bool converging = std::isfinite(previous_T) && previous_T != T
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        if (converging)
+            D = (F - previous_F) / (T - previous_T);
+        previous_T = T;
+        previous_F = F;
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        const bool ideal = !secant && !ideal_step;
+        ideal_step = ideal;
+        if (ideal)
+            D = IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W;
+        if (!secant && !ideal) {
+            // Negative below 0 °C: the probes swap sides, the slope is the same.
+            const double d = detail::probe_step(
+                T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
+            const double t_up = T + d;
+            const double t_down = T - d;
 
-        const detail::AirState up = detail::air_state(t_up, P, W);
-        if (std::fabs(up.h - H) < tol) {
-            T = t_up;
-            ps = up.ps;
-            S = detail::entropy_of(up);
-            V = up.v;
-            xw = up.xw;
-            return;
-        }
-        const detail::AirState down = detail::air_state(t_down, P, W);
-        if (std::fabs(down.h - H) < tol) {
-            T = t_down;
-            ps = down.ps;
-            S = detail::entropy_of(down);
-            V = down.v;
-            xw = down.xw;
-            return;
+            const detail::AirState up = detail::air_state(t_up, P, W);
+            if (std::fabs(up.h - H) < tol) {
+                T = t_up;
+                ps = up.ps;
+                S = detail::entropy_of(up);
+                V = up.v;
+                xw = up.xw;
+                return;
+            }
+            const detail::AirState down = detail::air_state(t_down, P, W);
+            if (std::fabs(down.h - H) < tol) {
+                T = t_down;
+                ps = down.ps;
+                S = detail::entropy_of(down);
+                V = down.v;
+                xw = down.xw;
+                return;
+            }
+            D = (up.h - down.h) / (2.0 * d);
         }
 
-        const double D = (up.h - down.h) / (2.0 * d);
         const double correction = F / D;
         if (!std::isfinite(correction)) {
             S = detail::entropy_of(here);
