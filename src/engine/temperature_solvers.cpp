@@ -190,27 +190,47 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     // was more than 100 K from hot or cold air: the first correction then
     // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
     double t = Tig;
+    double previous_t = NAN;  // the current point of the step before, and its residual
+    double previous_F = NAN;
+    bool ideal_step = false;  // the step before took the ideal-gas slope
     for (;;) {
         const double F = evaluate(t);
         if (std::fabs(F) < tol)
             return done();
 
-        const double d =
-            detail::probe_step(t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
-        const double t_up = t + d;
-        const double t_down = t - d;
-        const detail::AirState up = detail::air_state(t_up, P, W);
-        if (std::fabs(up.v - V) < tol) {
-            store(t_up, up);
-            return done();
-        }
-        const detail::AirState down = detail::air_state(t_down, P, W);
-        if (std::fabs(down.v - V) < tol) {
-            store(t_down, down);
-            return done();
+        // The slope: the secant once the steps converge, else that of the
+        // ideal-gas volume, v/T at fixed W, else (when that did not converge)
+        // the probes.
+        double D = 0.0;
+        const bool converging = std::isfinite(previous_t) && previous_t != t
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        if (converging)
+            D = (F - previous_F) / (t - previous_t);
+        previous_t = t;
+        previous_F = F;
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        const bool ideal = !secant && !ideal_step && t > -273.15;
+        ideal_step = ideal;
+        if (ideal)
+            D = (F + V) / (t + 273.15);
+        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
+            const double d = detail::probe_step(
+                t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
+            const double t_up = t + d;
+            const double t_down = t - d;
+            const detail::AirState up = detail::air_state(t_up, P, W);
+            if (std::fabs(up.v - V) < tol) {
+                store(t_up, up);
+                return done();
+            }
+            const detail::AirState down = detail::air_state(t_down, P, W);
+            if (std::fabs(down.v - V) < tol) {
+                store(t_down, down);
+                return done();
+            }
+            D = (up.v - down.v) / (2.0 * d);
         }
 
-        const double D = (up.v - down.v) / (2.0 * d);
         const double correction = F / D;
         if (std::isnan(correction))
             break;
