@@ -5,6 +5,7 @@
 // take the secant through the last two points. The balance exists only below
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -75,6 +76,39 @@ double ideal_gas_balance_slope(double t, double W, double P, double ps)
     return 1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc;
 }
 
+// The first guess refined on the balance of ideal-gas air and vapour (the
+// balance of ideal_gas_balance_slope, with the saturation pressure of the
+// pure phase): a few Newton steps that cost no formulation call and bring the
+// guess to within a few hundredths of a kelvin of the real wet bulb, where
+// (TDB + TDP)/2 lies kelvins off. The wet bulb of air below saturation lies
+// between its dew point and its dry bulb (of fog, between the two the other
+// way round), and the refined guess is kept there; any trouble (a pressure at
+// or above P, a number that is not finite) keeps the guess as it was.
+double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
+{
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    constexpr int STEPS = 3;
+    const double low = std::fmin(TDB, TDP);
+    const double high = std::fmax(TDB, TDP);
+    double t = guess;
+    for (int k = 0; k < STEPS; ++k) {
+        const bool water = t > 0.0;
+        const double T = t + 273.15;
+        const double ps =
+            water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+        if (!(ps < P))
+            return guess;
+        const double ws = EPSMW * ps / (P - ps);
+        const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+        const double h = 1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc;
+        const double next = t - (h - H) / ideal_gas_balance_slope(t, W, P, ps);
+        if (!std::isfinite(next))
+            return guess;
+        t = std::clamp(next, low, high);
+    }
+    return t;
+}
+
 }  // namespace
 
 // Thermodynamic wet-bulb temperature.
@@ -138,6 +172,8 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     TCHECK(TDB, P, hot);
     if (hot)
         t = TDP + 10.0;
+    else
+        t = ideal_gas_wet_bulb(t, TDB, TDP, H, W, P);
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
