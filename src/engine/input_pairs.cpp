@@ -23,7 +23,6 @@
 // has no state at all: no air of finite humidity ratio has such a wet bulb.
 // The routine reports it through the warning sink and fills its outputs with
 // the defined stand-in noted at the routine.
-#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -40,9 +39,10 @@ namespace {
 // covers every humidity ratio up to EPSMW·9, about 5.6 kg/kg.
 constexpr double HOT_FIRST_GUESS_XW = 0.9;
 
-// °C: the range HMRENT keeps its provisional dry bulb in, the program's.
-constexpr double PROVISIONAL_TDB_LOW = -100.0;
-constexpr double PROVISIONAL_TDB_HIGH = 200.0;
+// °C: the highest ideal-gas provisional dry bulb HMRENT starts from, 50 K
+// above the warmest dry bulb the program accepts (an enthalpy beyond that is
+// refused after the calculation).
+constexpr double PROVISIONAL_TDB_HIGH = 250.0;
 
 constexpr const char* WET_BULB_TOO_HOT = "*** WET BULB IS AT OR ABOVE THE SATURATION TEMPERATURE. ***";
 
@@ -334,15 +334,16 @@ void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& T
 {
     DEWPTT(P, W, TDP);
     // Provisional dry bulb: only WETTP's first guess and saturation check see
-    // it, and the start of TDBITR. The ideal-gas dry bulb of the enthalpy,
-    // h = 1.006·t + W·(2501 + 1.86·t), lies within a kelvin or so of the
-    // real one over the program's range of dry bulbs, where TDP + 30 (the
-    // design's start) lay tens of kelvins off and cost TDBITR two or three
-    // more steps and WETTP a poorer first guess. Kept to that range.
+    // it, and the start of TDBITR. The design's TDP + 30 lies tens of kelvins
+    // off and costs TDBITR two or three more steps and WETTP a poorer first
+    // guess; the ideal-gas dry bulb of the enthalpy, h = 1.006·t + W·(2501 +
+    // 1.86·t), lies within a kelvin or so of the real one for air below
+    // saturation. Where it lies at or below the dew point (fog), the real gas
+    // departs from the ideal one too far for that (up to the point where
+    // MSTAIR finds no gas volume at all), and TDP + 30 it stays.
     TDB = (ENTH - 2501.0 * W) / (1.006 + 1.86 * W);
-    if (!std::isfinite(TDB))
+    if (!(TDB > TDP && TDB <= PROVISIONAL_TDB_HIGH))
         TDB = TDP + 30.0;
-    TDB = std::clamp(TDB, PROVISIONAL_TDB_LOW, PROVISIONAL_TDB_HIGH);
     WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     double xw = 0.0;
     TDBITR(P, W, ENTH, TDB, Psat, ENTR, VOL, xw);

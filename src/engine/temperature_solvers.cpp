@@ -62,6 +62,9 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
     if (T == 0.0)
         T = 0.0001;
     const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
+    const bool fog = detail::ideal_gas_fog(
+        (H - 2501.0 * W) / (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W), P, W);
 
     double previous_T = NAN;  // the current point of the step before, and its residual
     double previous_F = NAN;
@@ -88,7 +91,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         previous_T = T;
         previous_F = F;
         const bool secant = converging && D > 0.0 && std::isfinite(D);
-        const bool ideal = !secant && !ideal_step;
+        const bool ideal = !fog && !secant && !ideal_step && here.near_ideal;
         ideal_step = ideal;
         if (ideal)
             D = IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W;
@@ -185,6 +188,8 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
 
     const double tol = V * 5e-07;
     int n = 0;
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
+    const bool fog = detail::ideal_gas_fog(Tig, P, W);
 
     // Newton stage from the ideal-gas temperature. (A fixed start at 30 °C
     // was more than 100 K from hot or cold air: the first correction then
@@ -209,7 +214,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
         previous_t = t;
         previous_F = F;
         const bool secant = converging && D > 0.0 && std::isfinite(D);
-        const bool ideal = !secant && !ideal_step && t > -273.15;
+        const bool ideal = !fog && !secant && !ideal_step && stored.near_ideal;
         ideal_step = ideal;
         if (ideal)
             D = (F + V) / (t + 273.15);
