@@ -2,7 +2,11 @@
 // ratio, at a given total pressure, is saturated in the real-gas sense of the
 // engine (saturation humidity ratio from VIRCOE and ENHANC). Below 0.01 °C the
 // saturation pressure is taken over ice, so the result is then the frost point.
-// An ideal-gas estimate starts a probe-Newton iteration on Ws(t) - W.
+// An ideal-gas estimate starts a Newton iteration on ln xws(t) - ln xw, whose
+// first slope is that of ln ps from the saturation-pressure equations and
+// whose later slopes are the secant through the last two points: no probe
+// evaluations (the design's probes at t ± (0.01·t + 1e-05) cost two
+// saturated-air evaluations a step; the result moves within the tolerance).
 #include <cmath>
 
 #include "engine/engine.h"
@@ -98,11 +102,9 @@ SaturatedW saturated_w(double t, double P)
 // ratio there has no dew point in the formulation: the routine warns
 // DEW_POINT_OUT_OF_RANGE and returns the floor.
 //
-// Decided here, where the design leaves it open:
-// - A probe beyond the saturation temperature is left out: the slope is then
-//   taken one-sided, between the current point and the other probe.
-// - A probe step of exactly 0 (current point at -0.001 °C), or one too small
-//   to move the probes off the current point, is replaced by 1e-05 K.
+// Decided here, where the design leaves it open: a secant slope that is not
+// a positive finite number (the same point twice, a point after one without
+// saturated air) gives way to the slope of ln ps at the current point.
 void DEWPTT(double P, double W, double& TDP)
 {
     if (W <= 0.0) {
@@ -110,12 +112,12 @@ void DEWPTT(double P, double W, double& TDP)
         return;
     }
     const double tol = W * RELATIVE_TOLERANCE;
-    // The Newton step is taken on the vapour mole fraction, xws(t) - xw, while
-    // the test stays on W. Ws = EPSMW·xws / (1 - xws) has a pole at the
-    // saturation temperature, so near it the slope of Ws between probes a
-    // kelvin or two apart says nothing and the steps crawl (W above about 10
-    // kg/kg ran out of steps); xws reaches 1 there smoothly. For W well below
-    // 1 kg/kg the two are proportional and the steps those of Ws - W.
+    // The Newton step is taken on the logarithm of the vapour mole fraction,
+    // ln xws(t) - ln xw, while the test stays on W. Ws = EPSMW·xws / (1 - xws)
+    // has a pole at the saturation temperature, so near it the slope of Ws
+    // says nothing and the steps crawl (W above about 10 kg/kg ran out of
+    // steps); xws reaches 1 there smoothly. Its logarithm follows ln ps, all
+    // but linear in 1/T, from the coldest frost point to the boiling limit.
     const double xw = W / (MOLAR_MASS_RATIO + W);
 
     const double estimate = ideal_gas_dew_point(P, W);

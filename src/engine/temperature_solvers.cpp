@@ -1,8 +1,20 @@
 // Dry-bulb temperature of moist air of known humidity ratio and pressure from
 // its enthalpy (TDBITR) or its specific volume (TDB2IT). Each trial dry bulb
 // gets the full real-gas state (VIRCOE, ENHANC, composition, MSTAIR) and is
-// corrected by a probe-Newton step; TDB2IT adds an ideal-gas estimate, a guard
+// corrected by a Newton step; TDB2IT adds an ideal-gas estimate, a guard
 // against wild steps and a bisection stage.
+//
+// The slope of a step is, in this order:
+// - the secant through this point and the one before, once the steps
+//   converge (the residual has shrunk tenfold since the point before);
+// - the ideal-gas slope (the heat capacity 1.006 + 1.86·W for the enthalpy,
+//   v/T for the volume), unless it served the step before and that step did
+//   not converge, or the point is not near the ideal gas (solver_support.h),
+//   or the target is fog;
+// - the probes T ± 0.001·T, two more state evaluations, as the design has it
+//   for every step.
+// The first two cost no evaluation; the result moves only within the
+// tolerance.
 //
 // The state of air of known W is defined at every temperature: above the
 // saturation temperature of P (hot air), where ENHANC gives no composition,
@@ -80,9 +92,8 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             return;
         }
 
-        // The slope: the secant once the steps converge, else the heat
-        // capacity of ideal-gas moist air, else (when that did not converge)
-        // the probes, as in the composition solvers.
+        // The slope: the secant, the ideal-gas heat capacity or the probes
+        // (the top of the file).
         double D = 0.0;
         const bool converging = std::isfinite(previous_T) && previous_T != T
                                 && std::fabs(F) < 0.1 * std::fabs(previous_F);
@@ -203,9 +214,8 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
         if (std::fabs(F) < tol)
             return done();
 
-        // The slope: the secant once the steps converge, else that of the
-        // ideal-gas volume, v/T at fixed W, else (when that did not converge)
-        // the probes.
+        // The slope: the secant, v/T of the ideal gas or the probes (the top
+        // of the file).
         double D = 0.0;
         const bool converging = std::isfinite(previous_t) && previous_t != t
                                 && std::fabs(F) < 0.1 * std::fabs(previous_F);

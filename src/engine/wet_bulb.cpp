@@ -1,8 +1,10 @@
 // Thermodynamic wet-bulb temperature of moist air of known enthalpy, humidity
 // ratio and pressure: the t* at which the adiabatic-saturation balance of
 // HWHSWS, hs(t*) - (ws(t*) - W)·hc(t*), equals the enthalpy of the air. Found
-// by a probe-Newton iteration on t*, whose later steps, once they converge,
-// take the secant through the last two points. The balance exists only below
+// by a Newton iteration on t* from a first guess refined on the ideal-gas
+// balance; a step takes the slope of the ideal-gas balance, or, once the steps
+// converge, the secant through the last two points, and the design's probes
+// only where neither serves. The balance exists only below
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
 #include <algorithm>
@@ -268,9 +270,11 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         // since the last point), the slope is the secant through this point
         // and the one before: as good as the probes' slope so near the root,
         // and it costs no balance evaluation (two saved per step; the result
-        // moves only within the tolerance). The probes serve the first step
-        // and every step where the secant is no use (no fall of the residual,
-        // the same point twice, a slope that is not positive).
+        // moves only within the tolerance). Otherwise the slope of the
+        // ideal-gas balance serves, also at no cost, and the probes only
+        // where that did not converge the step before, for steam (W above
+        // 1 kg/kg, where the residual is scaled) or where the secant or the
+        // ideal slope is no number above 0.
         double D = 0.0;
         const bool converging = std::isfinite(previous_t) && previous_t != t
                                 && std::fabs(F) < 0.1 * std::fabs(previous_F);
