@@ -5,7 +5,7 @@
 // An ideal-gas estimate starts a Newton iteration on ln xws(t) - ln xw, whose
 // first slope is that of ln ps from the saturation-pressure equations and
 // whose later slopes are the secant through the last two points: no probe
-// evaluations (the design's probes at t ± (0.01·t + 1e-05) cost two
+// evaluations (the method's probes at t ± (0.01·t + 1e-05) cost two
 // saturated-air evaluations a step; the result moves within the tolerance).
 #include <cmath>
 

@@ -334,7 +334,7 @@ void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& T
 {
     DEWPTT(P, W, TDP);
     // Provisional dry bulb: only WETTP's first guess and saturation check see
-    // it, and the start of TDBITR. The design's TDP + 30 lies tens of kelvins
+    // it, and the start of TDBITR. The method's start, TDP + 30, lies tens of kelvins
     // off and costs TDBITR two or three more steps and WETTP a poorer first
     // guess; the ideal-gas dry bulb of the enthalpy, h = 1.006·t + W·(2501 +
     // 1.86·t), lies within a kelvin or so of the real one for air below

@@ -11,7 +11,7 @@
 //   v/T for the volume), unless it served the step before and that step did
 //   not converge, or the point is not near the ideal gas (solver_support.h),
 //   or the target is fog;
-// - the probes T ± 0.001·T, two more state evaluations, as the design has it
+// - the probes T ± 0.001·T, two more state evaluations, as the method has it
 //   for every step.
 // The first two cost no evaluation; the result moves only within the
 // tolerance.

@@ -3,7 +3,7 @@
 // HWHSWS, hs(t*) - (ws(t*) - W)·hc(t*), equals the enthalpy of the air. Found
 // by a Newton iteration on t* from a first guess refined on the ideal-gas
 // balance; a step takes the slope of the ideal-gas balance, or, once the steps
-// converge, the secant through the last two points, and the design's probes
+// converge, the secant through the last two points, and the method's probes
 // only where neither serves. The balance exists only below
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
