@@ -28,8 +28,8 @@
 // their humidity ratio is not determined by the enthalpy or the volume to
 // far below the tolerance of dry air, and any other path moves it).
 //
-// A shown digit (at the results table's decimals in S.I. units) must not
-// move, unless a rounding boundary of the display lies within the bound of
+// A shown digit (at the results table's decimals in S.I. units; a relative
+// humidity of 1 or more is shown as fog) must not move, unless a rounding boundary of the display lies within the bound of
 // the recorded value, where any change of path may carry it across; -0.00 and
 // 0.00 are the same. The test counts those.
 //
@@ -156,6 +156,8 @@ constexpr int SHOWN_DECIMALS[PROPS_COLUMNS + 1] = {0, 2, 2, 2, 3, 0, 5, 2, 3, 3,
 
 std::string shown(double value, int column)
 {
+    if (column == COL_PHI && value >= 1.0)
+        return "Fog";  // the table's "F o g" for air at or beyond saturation
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", SHOWN_DECIMALS[column], value);
     std::string t = text;
