@@ -334,13 +334,13 @@ void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& T
 {
     DEWPTT(P, W, TDP);
     // Provisional dry bulb: only WETTP's first guess and saturation check see
-    // it, and the start of TDBITR. The method's start, TDP + 30, lies tens of kelvins
-    // off and costs TDBITR two or three more steps and WETTP a poorer first
-    // guess; the ideal-gas dry bulb of the enthalpy, h = 1.006·t + W·(2501 +
-    // 1.86·t), lies within a kelvin or so of the real one for air below
-    // saturation. Where it lies at or below the dew point (fog), the real gas
-    // departs from the ideal one too far for that (up to the point where
-    // MSTAIR finds no gas volume at all), and TDP + 30 it stays.
+    // it, and the start of TDBITR. The method's start, TDP + 30, lies tens of
+    // kelvins off and costs TDBITR two or three more steps and WETTP a poorer
+    // first guess; the ideal-gas dry bulb of the enthalpy, h = 1.006·t +
+    // W·(2501 + 1.86·t), lies within a kelvin or so of the real one for air
+    // below saturation. Where it lies at or below the dew point (fog), the
+    // real gas departs from the ideal one too far for that (up to the point
+    // where MSTAIR finds no gas volume at all), and TDP + 30 it stays.
     TDB = (ENTH - 2501.0 * W) / (1.006 + 1.86 * W);
     if (!(TDB > TDP && TDB <= PROVISIONAL_TDB_HIGH))
         TDB = TDP + 30.0;

@@ -93,9 +93,9 @@ struct AirState {
     // Whether the dry-bulb iterations may step on an ideal-gas slope here:
     // air below saturation whose volume lies within NEAR_IDEAL of the ideal
     // gas's. Fog (more vapour than saturated air holds at T, all of it taken
-    // as vapour) and dense air (5 MPa near -100 °C is 15 % off) depart from
-    // the ideal gas in slope too, and a step on it can land far off, even
-    // where MSTAIR finds no gas volume at all.
+    // as vapour) and dense air (at 5 MPa and -100 °C the volume is 20 % below
+    // the ideal gas's) depart from the ideal gas in slope too, and a step on
+    // it can land far off, even where MSTAIR finds no gas volume at all.
     bool near_ideal = false;
 };
 
@@ -125,7 +125,7 @@ inline AirState air_state(double T, double P, double W)
 // Whether air of humidity ratio W at t would hold more vapour than saturated
 // air there, judged on ideal gases (the pure phase's saturation pressure, no
 // enhancement factor): the dry-bulb iterations ask it of their target, and
-// for fog they keep their probe steps throughout. In fog the real gas departs
+// for fog they take no step on an ideal-gas slope. In fog the real gas departs
 // from the ideal one far more than below saturation, up to states where
 // MSTAIR finds no gas volume at all, and a step on an ideal-gas slope can
 // land there. A t that is not a finite number above absolute zero counts as

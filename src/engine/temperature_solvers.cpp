@@ -9,8 +9,8 @@
 //   converge (the residual has shrunk tenfold since the point before);
 // - the ideal-gas slope (the heat capacity 1.006 + 1.86·W for the enthalpy,
 //   v/T for the volume), unless it served the step before and that step did
-//   not converge, or the point is not near the ideal gas (solver_support.h),
-//   or the target is fog;
+//   not converge, or the point is not near the ideal gas, or the target is
+//   fog (solver_support.h);
 // - the probes T ± 0.001·T, two more state evaluations, as the method has it
 //   for every step.
 // The first two cost no evaluation; the result moves only within the
