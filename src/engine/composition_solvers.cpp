@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -29,13 +30,16 @@ constexpr double SMALLEST_XW_STEP = 1e-12;
 constexpr double ENTHALPY_SCALE = 1.0;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
+// The iteration compares only v or h; the entropy (five logarithms) is formed
+// for the point it returns, by `with_entropy`, not at every trial.
 struct Trial {
     double xw = 0.0;
     double xa = 1.0;
     double W = 0.0;  // kg/kg
     double v = 0.0;  // m³/kg dry air
     double h = 0.0;  // kJ/kg dry air
-    double s = 0.0;  // kJ/(kg dry air·K)
+    double s = 0.0;  // kJ/(kg dry air·K), once formed
+    detail::MoistAirPoint point{};
 };
 
 Trial trial_at(double T, double P, double xw)
@@ -44,8 +48,16 @@ Trial trial_at(double T, double P, double xw)
     tr.xw = xw;
     tr.xa = 1.0 - xw;
     tr.W = PHYCON.EPSMW * xw / (1.0 - xw);
-    double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
-    MSTAIR(T, P, tr.xa, tr.xw, va, vas, tr.v, ha, has, tr.h, sa, sas, tr.s);
+    tr.point = detail::moist_air_volume_enthalpy(T, P, tr.xa, tr.xw);
+    tr.v = tr.point.v;
+    tr.h = tr.point.h;
+    return tr;
+}
+
+// The trial with its entropy; the shared blocks still belong to T.
+Trial with_entropy(Trial tr)
+{
+    tr.s = detail::moist_air_entropy(tr.point);
     return tr;
 }
 
@@ -68,20 +80,22 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
     for (int n = 0;;) {
         result = trial_at(T, P, xw);
         const double F = matched(result) - target;
-        if (std::fabs(F) < tol)
+        if (std::fabs(F) < tol) {
+            result = with_entropy(result);
             return;
+        }
 
         const double d = detail::probe_step(
             xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
         const Trial up = trial_at(T, P, xw + d);
         if (std::fabs(matched(up) - target) < tol) {
-            result = up;
+            result = with_entropy(up);
             xw = up.xw;
             return;
         }
         const Trial down = trial_at(T, P, xw - d);
         if (std::fabs(matched(down) - target) < tol) {
-            result = down;
+            result = with_entropy(down);
             xw = down.xw;
             return;
         }
@@ -89,11 +103,13 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         const double D = (matched(up) - matched(down)) / (2.0 * d);
         const double correction = F / D;
         if (!std::isfinite(correction)) {
+            result = with_entropy(result);
             warn(routine, warning, xw);
             return;
         }
         xw = xw - correction;
         if (++n > STEP_LIMIT) {
+            result = with_entropy(result);
             warn(routine, warning, xw);
             return;
         }

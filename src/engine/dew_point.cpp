@@ -2,10 +2,15 @@
 // ratio, at a given total pressure, is saturated in the real-gas sense of the
 // engine (saturation humidity ratio from VIRCOE and ENHANC). Below 0.01 °C the
 // saturation pressure is taken over ice, so the result is then the frost point.
-// An ideal-gas estimate starts a probe-Newton iteration on Ws(t) - W.
+// An ideal-gas estimate starts a Newton iteration on ln xws(t) - ln xw, whose
+// first slope is that of ln ps from the saturation-pressure equations and
+// whose later slopes are the secant through the last two points: no probe
+// evaluations (the method's probes at t ± (0.01·t + 1e-05) cost two
+// saturated-air evaluations a step; the result moves within the tolerance).
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -13,6 +18,8 @@ namespace nimbaris::engine {
 namespace {
 
 constexpr int STEP_LIMIT = 20;
+// K: from here VIRCOE takes the saturation pressure over liquid water.
+constexpr double TRIPLE_POINT = 273.16;
 // Water to dry air, as ENHANC forms Ws from the vapour mole fraction.
 constexpr double MOLAR_MASS_RATIO = 18.01528 / 28.9645;
 
@@ -95,11 +102,9 @@ SaturatedW saturated_w(double t, double P)
 // ratio there has no dew point in the formulation: the routine warns
 // DEW_POINT_OUT_OF_RANGE and returns the floor.
 //
-// Decided here, where the design leaves it open:
-// - A probe beyond the saturation temperature is left out: the slope is then
-//   taken one-sided, between the current point and the other probe.
-// - A probe step of exactly 0 (current point at -0.001 °C), or one too small
-//   to move the probes off the current point, is replaced by 1e-05 K.
+// Decided here, where the design leaves it open: a secant slope that is not
+// a positive finite number (the same point twice, a point after one without
+// saturated air) gives way to the slope of ln ps at the current point.
 void DEWPTT(double P, double W, double& TDP)
 {
     if (W <= 0.0) {
@@ -107,12 +112,12 @@ void DEWPTT(double P, double W, double& TDP)
         return;
     }
     const double tol = W * RELATIVE_TOLERANCE;
-    // The Newton step is taken on the vapour mole fraction, xws(t) - xw, while
-    // the test stays on W. Ws = EPSMW·xws / (1 - xws) has a pole at the
-    // saturation temperature, so near it the slope of Ws between probes a
-    // kelvin or two apart says nothing and the steps crawl (W above about 10
-    // kg/kg ran out of steps); xws reaches 1 there smoothly. For W well below
-    // 1 kg/kg the two are proportional and the steps those of Ws - W.
+    // The Newton step is taken on the logarithm of the vapour mole fraction,
+    // ln xws(t) - ln xw, while the test stays on W. Ws = EPSMW·xws / (1 - xws)
+    // has a pole at the saturation temperature, so near it the slope of Ws
+    // says nothing and the steps crawl (W above about 10 kg/kg ran out of
+    // steps); xws reaches 1 there smoothly. Its logarithm follows ln ps, all
+    // but linear in 1/T, from the coldest frost point to the boiling limit.
     const double xw = W / (MOLAR_MASS_RATIO + W);
 
     const double estimate = ideal_gas_dew_point(P, W);
@@ -149,6 +154,8 @@ void DEWPTT(double P, double W, double& TDP)
         warn("DEWPTT", DEW_POINT_OUT_OF_RANGE, TDP);
         return;
     }
+    double t_previous = NAN;
+    double F_previous = NAN;
     for (int n = 0;;) {
         const SaturatedW here = saturated_w(TDP, P);
         note(TDP, here);
@@ -163,33 +170,19 @@ void DEWPTT(double P, double W, double& TDP)
 
         if (std::fabs(here.Ws - W) < tol)
             return;
-        const double F = here.xws - xw;
+        const double F = std::log(here.xws / xw);
 
-        // Negative below -0.001 °C: the probes swap sides, the slope is the same.
-        const double d = detail::probe_step(TDP, 0.01 * TDP + 1e-05, 1e-05);
-        const double t_up = TDP + d;
-        const double t_down = TDP - d;
-
-        const SaturatedW up = saturated_w(t_up, P);
-        note(t_up, up);
-        if (up.defined && std::fabs(up.Ws - W) < tol) {
-            TDP = t_up;
-            return;
-        }
-        const SaturatedW down = saturated_w(t_down, P);
-        note(t_down, down);
-        if (down.defined && std::fabs(down.Ws - W) < tol) {
-            TDP = t_down;
-            return;
-        }
-
+        // The slope of ln xws: the secant through the previous point once
+        // there is one, else that of ln ps, which ln xws follows but for the
+        // slow change of the enhancement factor.
         double D = 0.0;
-        if (up.defined && down.defined)
-            D = (up.xws - down.xws) / (2.0 * d);
-        else if (down.defined)
-            D = (here.xws - down.xws) / d;
-        else if (up.defined)
-            D = (up.xws - here.xws) / d;
+        if (n > 0 && TDP != t_previous)
+            D = (F - F_previous) / (TDP - t_previous);
+        if (!(D > 0.0) || !std::isfinite(D))
+            D = TDP + 273.15 >= TRIPLE_POINT ? detail::liquid_ln_ps_slope(TDP + 273.15)
+                                             : detail::ice_ln_ps_slope(TDP + 273.15);
+        t_previous = TDP;
+        F_previous = F;
 
         // A slope of 0 (xws underflowing far below the root, say) gives no
         // Newton step; the bracket still does.

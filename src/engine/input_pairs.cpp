@@ -39,6 +39,11 @@ namespace {
 // covers every humidity ratio up to EPSMW·9, about 5.6 kg/kg.
 constexpr double HOT_FIRST_GUESS_XW = 0.9;
 
+// °C: the highest ideal-gas provisional dry bulb HMRENT starts from, 50 K
+// above the warmest dry bulb the program accepts (an enthalpy beyond that is
+// refused after the calculation).
+constexpr double PROVISIONAL_TDB_HIGH = 250.0;
+
 constexpr const char* WET_BULB_TOO_HOT = "*** WET BULB IS AT OR ABOVE THE SATURATION TEMPERATURE. ***";
 
 // Liquid water above 0 °C, ice at 0 °C and below (the callers' phase rule).
@@ -329,8 +334,16 @@ void HMRENT(double W, double P, double ENTH, double& TDB, double& TWB, double& T
 {
     DEWPTT(P, W, TDP);
     // Provisional dry bulb: only WETTP's first guess and saturation check see
-    // it, and the start of TDBITR.
-    TDB = TDP + 30.0;
+    // it, and the start of TDBITR. The method's start, TDP + 30, lies tens of
+    // kelvins off and costs TDBITR two or three more steps and WETTP a poorer
+    // first guess; the ideal-gas dry bulb of the enthalpy, h = 1.006·t +
+    // W·(2501 + 1.86·t), lies within a kelvin or so of the real one for air
+    // below saturation. Where it lies at or below the dew point (fog), the
+    // real gas departs from the ideal one too far for that (up to the point
+    // where MSTAIR finds no gas volume at all), and TDP + 30 it stays.
+    TDB = (ENTH - 2501.0 * W) / (1.006 + 1.86 * W);
+    if (!(TDB > TDP && TDB <= PROVISIONAL_TDB_HIGH))
+        TDB = TDP + 30.0;
     WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     double xw = 0.0;
     TDBITR(P, W, ENTH, TDB, Psat, ENTR, VOL, xw);

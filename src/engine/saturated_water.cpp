@@ -154,6 +154,20 @@ double ice_saturation_pressure(double T)
                     + c[6] * std::log(T));
 }
 
+double liquid_ln_ps_slope(double T)
+{
+    const auto& c = LIQUID_LN_PS;
+    return -c[0] / (T * T) + c[2] + 2.0 * c[3] * T + 3.0 * c[4] * (T * T) + c[5] / T;
+}
+
+double ice_ln_ps_slope(double T)
+{
+    const auto& c = ICE_LN_PS;
+    const double T2 = T * T;
+    return -c[0] / T2 + c[2] + 2.0 * c[3] * T + 3.0 * c[4] * T2 + 4.0 * c[5] * (T2 * T)
+           + c[6] / T;
+}
+
 }  // namespace detail
 
 // Saturated liquid water and the saturated vapour over it.

@@ -11,4 +11,9 @@ double liquid_saturation_pressure(double T);
 // Saturation pressure (Pa) over ice at T (K).
 double ice_saturation_pressure(double T);
 
+// d(ln ps)/dT (1/K) of the two equations above at T (K): the derivative of
+// each fit term by term, over liquid water or over ice.
+double liquid_ln_ps_slope(double T);
+double ice_ln_ps_slope(double T);
+
 }  // namespace nimbaris::engine::detail

@@ -16,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
+#include "engine/saturation_pressure.h"
 
 namespace nimbaris::engine::detail {
 
@@ -89,7 +90,18 @@ struct AirState {
     double h = 0.0;   // kJ/kg dry air
     MoistAirPoint point{};  // what the entropy needs, with the blocks at T
     VirDat virdat{};
+    // Whether the dry-bulb iterations may step on an ideal-gas slope here:
+    // air below saturation whose volume lies within NEAR_IDEAL of the ideal
+    // gas's. Fog (more vapour than saturated air holds at T, all of it taken
+    // as vapour) and dense air (at 5 MPa and -100 °C the volume is 20 % below
+    // the ideal gas's) depart from the ideal gas in slope too, and a step on
+    // it can land far off, even where MSTAIR finds no gas volume at all.
+    bool near_ideal = false;
 };
+
+// Relative departure of the volume from the ideal gas's below which a state
+// counts as near the ideal gas.
+constexpr double NEAR_IDEAL = 0.01;
 
 inline AirState air_state(double T, double P, double W)
 {
@@ -102,7 +114,32 @@ inline AirState air_state(double T, double P, double W)
     st.v = st.point.v;
     st.h = st.point.h;
     st.virdat = VIRDAT;
+    // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P.
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    const double v_ideal = 8314.41 / 28.9645 * (T + 273.15) * (1.0 + W / EPSMW) / P;
+    st.near_ideal = (sat.hot || W <= sat.Ws) && c.xa >= 1e-07
+                    && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
     return st;
+}
+
+// Whether air of humidity ratio W at t would hold more vapour than saturated
+// air there, judged on ideal gases (the pure phase's saturation pressure, no
+// enhancement factor): the dry-bulb iterations ask it of their target, and
+// for fog they take no step on an ideal-gas slope. In fog the real gas departs
+// from the ideal one far more than below saturation, up to states where
+// MSTAIR finds no gas volume at all, and a step on an ideal-gas slope can
+// land there. A t that is not a finite number above absolute zero counts as
+// fog (no shortcut); one at or above the boiling temperature of P does not.
+inline bool ideal_gas_fog(double t, double P, double W)
+{
+    const double T = t + 273.15;
+    if (!std::isfinite(T) || !(T > 0.0))
+        return true;
+    const double ps = t > 0.0 ? liquid_saturation_pressure(T) : ice_saturation_pressure(T);
+    if (!(ps < P))
+        return false;
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    return W > EPSMW * ps / (P - ps);
 }
 
 // The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set

@@ -1,8 +1,20 @@
 // Dry-bulb temperature of moist air of known humidity ratio and pressure from
 // its enthalpy (TDBITR) or its specific volume (TDB2IT). Each trial dry bulb
 // gets the full real-gas state (VIRCOE, ENHANC, composition, MSTAIR) and is
-// corrected by a probe-Newton step; TDB2IT adds an ideal-gas estimate, a guard
+// corrected by a Newton step; TDB2IT adds an ideal-gas estimate, a guard
 // against wild steps and a bisection stage.
+//
+// The slope of a step is, in this order:
+// - the secant through this point and the one before, once the steps
+//   converge (the residual has shrunk tenfold since the point before);
+// - the ideal-gas slope (the heat capacity 1.006 + 1.86·W for the enthalpy,
+//   v/T for the volume), unless it served the step before and that step did
+//   not converge, or the point is not near the ideal gas, or the target is
+//   fog (solver_support.h);
+// - the probes T ± 0.001·T, two more state evaluations, as the method has it
+//   for every step.
+// The first two cost no evaluation; the result moves only within the
+// tolerance.
 //
 // The state of air of known W is defined at every temperature: above the
 // saturation temperature of P (hot air), where ENHANC gives no composition,
@@ -27,6 +39,10 @@ constexpr double SMALLEST_T_STEP = 1e-04;
 // kJ/kg dry air: the smallest enthalpy the relative tolerance of TDBITR is
 // taken of (about the enthalpy of dry air over one kelvin).
 constexpr double ENTHALPY_SCALE = 1.0;
+// kJ/(kg dry air·K): heat capacities of dry air and of water vapour as ideal
+// gases, the slope of h = 1.006·t + W·(2501 + 1.86·t).
+constexpr double IDEAL_CP_AIR = 1.006;
+constexpr double IDEAL_CP_VAPOUR = 1.86;
 
 }  // namespace
 
@@ -58,7 +74,13 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
     if (T == 0.0)
         T = 0.0001;
     const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
+    const bool fog = detail::ideal_gas_fog(
+        (H - 2501.0 * W) / (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W), P, W);
 
+    double previous_T = NAN;  // the current point of the step before, and its residual
+    double previous_F = NAN;
+    bool ideal_step = false;  // the step before took the ideal-gas slope
     for (int n = 0;;) {
         const detail::AirState here = detail::air_state(T, P, W);
         ps = here.ps;
@@ -70,32 +92,48 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             return;
         }
 
-        // Negative below 0 °C: the probes swap sides, the slope is the same.
-        const double d =
-            detail::probe_step(T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
-        const double t_up = T + d;
-        const double t_down = T - d;
+        // The slope: the secant, the ideal-gas heat capacity or the probes
+        // (the top of the file).
+        double D = 0.0;
+        const bool converging = std::isfinite(previous_T) && previous_T != T
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        if (converging)
+            D = (F - previous_F) / (T - previous_T);
+        previous_T = T;
+        previous_F = F;
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        const bool ideal = !fog && !secant && !ideal_step && here.near_ideal;
+        ideal_step = ideal;
+        if (ideal)
+            D = IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W;
+        if (!secant && !ideal) {
+            // Negative below 0 °C: the probes swap sides, the slope is the same.
+            const double d = detail::probe_step(
+                T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
+            const double t_up = T + d;
+            const double t_down = T - d;
 
-        const detail::AirState up = detail::air_state(t_up, P, W);
-        if (std::fabs(up.h - H) < tol) {
-            T = t_up;
-            ps = up.ps;
-            S = detail::entropy_of(up);
-            V = up.v;
-            xw = up.xw;
-            return;
-        }
-        const detail::AirState down = detail::air_state(t_down, P, W);
-        if (std::fabs(down.h - H) < tol) {
-            T = t_down;
-            ps = down.ps;
-            S = detail::entropy_of(down);
-            V = down.v;
-            xw = down.xw;
-            return;
+            const detail::AirState up = detail::air_state(t_up, P, W);
+            if (std::fabs(up.h - H) < tol) {
+                T = t_up;
+                ps = up.ps;
+                S = detail::entropy_of(up);
+                V = up.v;
+                xw = up.xw;
+                return;
+            }
+            const detail::AirState down = detail::air_state(t_down, P, W);
+            if (std::fabs(down.h - H) < tol) {
+                T = t_down;
+                ps = down.ps;
+                S = detail::entropy_of(down);
+                V = down.v;
+                xw = down.xw;
+                return;
+            }
+            D = (up.h - down.h) / (2.0 * d);
         }
 
-        const double D = (up.h - down.h) / (2.0 * d);
         const double correction = F / D;
         if (!std::isfinite(correction)) {
             S = detail::entropy_of(here);
@@ -161,32 +199,53 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
 
     const double tol = V * 5e-07;
     int n = 0;
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
+    const bool fog = detail::ideal_gas_fog(Tig, P, W);
 
     // Newton stage from the ideal-gas temperature. (A fixed start at 30 °C
     // was more than 100 K from hot or cold air: the first correction then
     // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
     double t = Tig;
+    double previous_t = NAN;  // the current point of the step before, and its residual
+    double previous_F = NAN;
+    bool ideal_step = false;  // the step before took the ideal-gas slope
     for (;;) {
         const double F = evaluate(t);
         if (std::fabs(F) < tol)
             return done();
 
-        const double d =
-            detail::probe_step(t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
-        const double t_up = t + d;
-        const double t_down = t - d;
-        const detail::AirState up = detail::air_state(t_up, P, W);
-        if (std::fabs(up.v - V) < tol) {
-            store(t_up, up);
-            return done();
-        }
-        const detail::AirState down = detail::air_state(t_down, P, W);
-        if (std::fabs(down.v - V) < tol) {
-            store(t_down, down);
-            return done();
+        // The slope: the secant, v/T of the ideal gas or the probes (the top
+        // of the file).
+        double D = 0.0;
+        const bool converging = std::isfinite(previous_t) && previous_t != t
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        if (converging)
+            D = (F - previous_F) / (t - previous_t);
+        previous_t = t;
+        previous_F = F;
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        const bool ideal = !fog && !secant && !ideal_step && stored.near_ideal;
+        ideal_step = ideal;
+        if (ideal)
+            D = (F + V) / (t + 273.15);
+        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
+            const double d = detail::probe_step(
+                t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
+            const double t_up = t + d;
+            const double t_down = t - d;
+            const detail::AirState up = detail::air_state(t_up, P, W);
+            if (std::fabs(up.v - V) < tol) {
+                store(t_up, up);
+                return done();
+            }
+            const detail::AirState down = detail::air_state(t_down, P, W);
+            if (std::fabs(down.v - V) < tol) {
+                store(t_down, down);
+                return done();
+            }
+            D = (up.v - down.v) / (2.0 * d);
         }
 
-        const double D = (up.v - down.v) / (2.0 * d);
         const double correction = F / D;
         if (std::isnan(correction))
             break;

@@ -1,13 +1,17 @@
 // Thermodynamic wet-bulb temperature of moist air of known enthalpy, humidity
 // ratio and pressure: the t* at which the adiabatic-saturation balance of
 // HWHSWS, hs(t*) - (ws(t*) - W)·hc(t*), equals the enthalpy of the air. Found
-// by a probe-Newton iteration on t*, whose later steps, once they converge,
-// take the secant through the last two points. The balance exists only below
+// by a Newton iteration on t* from a first guess refined on the ideal-gas
+// balance; a step takes the slope of the ideal-gas balance, or, once the steps
+// converge, the secant through the last two points, and the method's probes
+// only where neither serves. The balance exists only below
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -53,6 +57,58 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
         b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
     }
     return b;
+}
+
+// Slope of the balance at t (kJ/(kg dry air·K)) for ideal-gas air and vapour,
+// from the saturation pressure ps of the pure phase there: ws = EPSMW·ps / (P - ps),
+// hs = 1.006·t + ws·(2501 + 1.86·t), hc = 4.186·t (water) or -333.4 + 2.1·t
+// (ice). The real balance differs by the enhancement factor and the virial
+// terms, a few per cent at most below the saturation temperature, so a Newton
+// step on it gains two decimals at the cost of no evaluation.
+double ideal_gas_balance_slope(double t, double W, double P, double ps)
+{
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    const bool water = t > 0.0;
+    const double T = t + 273.15;
+    const double dln_ps = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
+    const double ws = EPSMW * ps / (P - ps);
+    const double dws = ws * P / (P - ps) * dln_ps;
+    const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+    const double dhc = water ? 4.186 : 2.1;
+    return 1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc;
+}
+
+// The first guess refined on the balance of ideal-gas air and vapour (the
+// balance of ideal_gas_balance_slope, with the saturation pressure of the
+// pure phase): a few Newton steps that cost no formulation call and bring the
+// guess to within a few hundredths of a kelvin of the real wet bulb, where
+// (TDB + TDP)/2 lies kelvins off. The wet bulb of air below saturation lies
+// between its dew point and its dry bulb (of fog, between the two the other
+// way round), and the refined guess is kept there; any trouble (a pressure at
+// or above P, a number that is not finite) keeps the guess as it was.
+double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
+{
+    constexpr double EPSMW = 18.01528 / 28.9645;
+    constexpr int STEPS = 3;
+    const double low = std::fmin(TDB, TDP);
+    const double high = std::fmax(TDB, TDP);
+    double t = guess;
+    for (int k = 0; k < STEPS; ++k) {
+        const bool water = t > 0.0;
+        const double T = t + 273.15;
+        const double ps =
+            water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+        if (!(ps < P))
+            return guess;
+        const double ws = EPSMW * ps / (P - ps);
+        const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+        const double h = 1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc;
+        const double next = t - (h - H) / ideal_gas_balance_slope(t, W, P, ps);
+        if (!std::isfinite(next))
+            return guess;
+        t = std::clamp(next, low, high);
+    }
+    return t;
 }
 
 }  // namespace
@@ -118,6 +174,8 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     TCHECK(TDB, P, hot);
     if (hot)
         t = TDP + 10.0;
+    else
+        t = ideal_gas_wet_bulb(t, TDB, TDP, H, W, P);
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
@@ -176,6 +234,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
 
     double previous_t = NAN;  // the current point of the step before, and its residual
     double previous_F = NAN;
+    bool ideal_step = false;  // the last step took the ideal-gas slope
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
         note(t, here);
@@ -211,9 +270,11 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         // since the last point), the slope is the secant through this point
         // and the one before: as good as the probes' slope so near the root,
         // and it costs no balance evaluation (two saved per step; the result
-        // moves only within the tolerance). The probes serve the first step
-        // and every step where the secant is no use (no fall of the residual,
-        // the same point twice, a slope that is not positive).
+        // moves only within the tolerance). Otherwise the slope of the
+        // ideal-gas balance serves, also at no cost, and the probes only
+        // where that did not converge the step before, for steam (W above
+        // 1 kg/kg, where the residual is scaled) or where the secant or the
+        // ideal slope is no number above 0.
         double D = 0.0;
         const bool converging = std::isfinite(previous_t) && previous_t != t
                                 && std::fabs(F) < 0.1 * std::fabs(previous_F);
@@ -221,7 +282,14 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
             D = (F - previous_F) / (t - previous_t);
         previous_t = t;
         previous_F = F;
-        if (!(converging && D > 0.0 && std::isfinite(D))) {
+        const bool secant = converging && D > 0.0 && std::isfinite(D);
+        // Without a secant, the ideal-gas slope, unless the step it gave last
+        // did not converge: then the probes.
+        const bool ideal = !secant && !ideal_step && W <= STEAM_W;
+        ideal_step = ideal;
+        if (ideal)
+            D = ideal_gas_balance_slope(t, W, P, here.ps);
+        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
             // Negative below -0.01 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
             const double t_up = t + d;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/saturation_pressure.h"
 #include "formulation_checks.h"
 
 namespace nimbaris::engine {
@@ -198,6 +199,29 @@ TEST(SaturatedWater, FiniteAcrossTheWorkingRange)
         for (double value : {w.ps, w.vc, w.vg, w.hc, w.hg, w.sc, w.sg})
             ASSERT_TRUE(std::isfinite(value)) << t;
     }
+}
+
+// The slopes of ln ps the dew-point and wet-bulb solvers step on are the
+// derivatives of the saturation-pressure equations: a central difference of
+// ln ps agrees to far below the size of a wrong term.
+TEST(SaturatedWater, LnPsSlopesAreTheDerivativesOfTheEquations)
+{
+    struct Phase {
+        double (*ps)(double);
+        double (*slope)(double);
+        double from, to;  // K
+    };
+    const Phase phases[] = {
+        {detail::liquid_saturation_pressure, detail::liquid_ln_ps_slope, 273.16, 473.15},
+        {detail::ice_saturation_pressure, detail::ice_ln_ps_slope, 83.15, 273.16},
+    };
+    for (const Phase& phase : phases)
+        for (double T = phase.from; T <= phase.to; T += 10.0) {
+            const double h = 1e-03;
+            const double central =
+                (std::log(phase.ps(T + h)) - std::log(phase.ps(T - h))) / (2.0 * h);
+            EXPECT_NEAR(phase.slope(T), central, 1e-07 * central) << T << " K";
+        }
 }
 
 }  // namespace

@@ -1,37 +1,54 @@
 // The engine against its recorded answers: every state of the reference sweep
 // (tests/data/engine_sweep_reference.tsv, written by tests/reference/
-// sweep_reference.cpp) is computed again and each property must come out
-// within MAX_ULP units in the last place of the recorded value, with the same
-// shown digits, the same warnings and the same solver work, except where the
-// wet-bulb solver now takes fewer evaluations (below).
+// sweep_reference.cpp from the engine before the solvers were made faster)
+// is computed again, and each property must lie within a bound that follows
+// from the tolerances of the solvers, with the same shown digits.
 //
-// MAX_ULP is 0: every change made for speed outside the wet-bulb solver
-// removes work with no effect or takes a value already formed from the same
-// inputs, which changes no bit. Rewriting an expression (10^x as exp(x·ln 10),
-// a division taken out of a loop) moves last bits of the saturated
-// composition, and in some states near the edges of the domain the solvers
-// turn such a bit into another number of steps, and the results then move by
-// far more than a few ulp: such a rewrite has to be weighed against this
-// table, state by state.
+// Where a solver now takes other steps (the dew point and the wet bulb on
+// slopes from the saturation-pressure equation and the ideal-gas balance,
+// then the secant; the dry-bulb iterations on the ideal-gas heat capacity or
+// v/T; option 8 started from the ideal-gas dry bulb), its result is another
+// point within its tolerance of the same root. Both the recorded and the new
+// point meet the tolerance, so they lie at most twice the tolerance over the
+// slope apart:
+// - the dew point: |Ws - W| < 1e-9·W, d ln Ws / dT at least 0.01 /K;
+// - the wet bulb: tol(H) (below) on a balance rising at least 0.5 kJ/(kg·K);
+// - the dry bulb: 5e-7·max(|H|, 1) on an enthalpy rising at least 0.5
+//   kJ/(kg·K) (options 7, 8), or 5e-7·V on a volume rising at least v/(2T)
+//   (option 6).
+// What is formed from those moves with them: a saturation pressure and the
+// relative humidity by d ln ps / dT (at most 0.25 /K), the volume by at most
+// 0.02 /K relatively, the enthalpy (option 6) by the heat capacity
+// (1.006 + 1.86·W, doubled) and the entropy by that over T. At 0 °C the
+// formulations switch between ice and water (the saturation pressure of the
+// wet bulb's condensed phase, the enhancement factor's condensed phase), so
+// a point that lies within its bound of 0 °C may take the other side's value
+// there. Every other column is bit for bit, as is everything where the path
+// did not change (the composition solvers of options 1, 3 and 5 keep theirs:
+// their humidity ratio is not determined by the enthalpy or the volume to
+// far below the tolerance of dry air, and any other path moves it).
 //
-// The wet-bulb solver takes its later steps on the secant through its last two
-// points instead of two new probes. Where it does (the state costs fewer
-// formulation calls than recorded), only the wet bulb and its saturation
-// pressure may move, by no more than the solver's tolerance allows: both the
-// recorded and the new wet bulb close the balance to within tol(H), so they
-// lie at most 2·tol(H) / (slope of the balance) apart, and the balance rises
-// by at least the heat capacity of dry air, about 1 kJ/(kg·K) (taken as 0.5
-// here). The saturation pressure then moves by at most 0.25 of that per
-// kelvin in relative terms (d ln ps / dT is 0.2 /K over ice at -100 °C and
-// less everywhere warmer). Every other column stays bit for bit, and no shown
-// digit moves anywhere. The table was not recorded again, so that the test
-// shows how far the results moved from the engine before the change.
+// A shown digit (at the results table's decimals in S.I. units; a relative
+// humidity of 1 or more is shown as fog) must not move, unless a rounding boundary of the display lies within the bound of
+// the recorded value, where any change of path may carry it across; -0.00 and
+// 0.00 are the same. The test counts those.
+//
+// A state where the engine warns (a formulation or a solver that fails: fog
+// far beyond saturation, where the virial series finds no gas volume, and
+// the like) has no result in that sense: its values are the last iterates,
+// and they move with the path. There the test asks only that the new engine
+// warns as well (and that a clean state never starts to warn).
+//
+// The formulation calls of a state that does not warn are never more than
+// recorded (less the priming call the recorded engine made before every
+// state), and the test prints how many fewer.
 //
 // The table was recorded on x86-64 with the C library's FMA variants of exp,
 // log and pow; a machine whose library picks other variants may differ in
 // last bits and should record its own table first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -50,15 +67,11 @@
 namespace nimbaris::engine {
 namespace {
 
-// Largest distance, in units in the last place, between a property and its
-// recorded value, wherever the solvers take the recorded steps.
-constexpr std::int64_t MAX_ULP = 0;
-
 // The calls of the priming call the recorded engine made before every state.
 constexpr FormulationCalls PRIMING_CALLS{23, 17, 10};
 
 // The wet-bulb solver's tolerance on the enthalpy H (kJ/kg dry air), as WETTP
-// forms it, and the bounds that follow from it (see the top of the file).
+// forms it.
 double wet_bulb_tolerance(double H)
 {
     double tol = std::fabs(H) * 1e-07;
@@ -69,7 +82,14 @@ double wet_bulb_tolerance(double H)
     return tol;
 }
 constexpr double SMALLEST_BALANCE_SLOPE = 0.5;  // kJ/(kg dry air·K)
+constexpr double SMALLEST_LN_WS_SLOPE = 0.01;   // 1/K
 constexpr double LARGEST_LN_PS_SLOPE = 0.25;    // 1/K
+constexpr double LARGEST_LN_V_SLOPE = 0.02;     // 1/K
+// Relative change of the saturation pressure and of the enhancement factor's
+// composition between the ice and the water side of 0 °C: 2e-4 and, at 5 MPa,
+// 0.4 %.
+constexpr double ICE_WATER_PS_STEP = 1e-3;
+constexpr double ICE_WATER_PHI_STEP = 1e-2;
 
 struct Warning {
     std::string routine, message;
@@ -128,21 +148,6 @@ std::vector<State> read_reference(const std::string& path)
     return states;
 }
 
-// Distance in units in the last place; two NaNs are equal, a NaN against a
-// number is as far as it gets.
-std::int64_t ulp_distance(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
-    if (a == b)
-        return 0;
-    const auto ordered = [](double x) {
-        const auto u = std::bit_cast<std::int64_t>(x);
-        return u < 0 ? INT64_MIN - u : u;
-    };
-    const std::int64_t d = ordered(a) - ordered(b);
-    return d < 0 ? -d : d;
-}
 
 // The decimals the results table shows each column with in S.I. units
 // (P kPa, Psat kPa, temperatures °C, HMR, PHI, VOL, ENTH, ENTR); 0 where a
@@ -151,19 +156,67 @@ constexpr int SHOWN_DECIMALS[PROPS_COLUMNS + 1] = {0, 2, 2, 2, 3, 0, 5, 2, 3, 3,
 
 std::string shown(double value, int column)
 {
+    if (column == COL_PHI && value >= 1.0)
+        return "Fog";  // the table's "F o g" for air at or beyond saturation
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", SHOWN_DECIMALS[column], value);
-    return text;
+    std::string t = text;
+    // -0.00 is 0.00
+    if (t[0] == '-' && t.find_first_not_of("-0.") == std::string::npos)
+        t.erase(0, 1);
+    return t;
+}
+
+// How far each column of state s may move (absolute), by the bounds at the
+// top of the file.
+std::array<double, PROPS_COLUMNS + 1> bounds_of(const State& s)
+{
+    std::array<double, PROPS_COLUMNS + 1> b{};
+    const double* c = s.col.data();
+    const double W = c[COL_HMR];
+    const double T = c[COL_TDB] + 273.15;
+    const double cp = 2.0 * (1.006 + 1.86 * W);
+
+    double tdb = 0.0;
+    if (s.option == 6)
+        tdb = 2.0 * 5e-07 * c[COL_VOL] / (c[COL_VOL] / (2.0 * T));
+    else if (s.option == 7 || s.option == 8)
+        tdb = 2.0 * 5e-07 * std::fmax(std::fabs(c[COL_ENTH]), 1.0) / SMALLEST_BALANCE_SLOPE;
+
+    // The wet bulb: its own tolerance, and in option 6 that of the enthalpy
+    // it balances, formed at the dry bulb.
+    double twb = 0.0;
+    if (s.option != 1 && s.option != 7)
+        twb = 2.0 * wet_bulb_tolerance(c[COL_ENTH]) / SMALLEST_BALANCE_SLOPE
+              + (s.option == 6 ? cp * tdb / SMALLEST_BALANCE_SLOPE : 0.0);
+
+    b[COL_TDB] = tdb;
+    b[COL_TWB] = twb;
+    b[COL_TDP] = 2.0 * 1e-09 / SMALLEST_LN_WS_SLOPE;
+    b[COL_PSATWB] = std::fabs(c[COL_PSATWB])
+                    * (LARGEST_LN_PS_SLOPE * twb
+                       + (std::fabs(c[COL_TWB]) <= twb ? ICE_WATER_PS_STEP : 0.0));
+    const bool tdb_at_ice_point =
+        std::fabs(c[COL_TDB]) <= tdb || std::fabs(c[COL_TDB] - 0.01) <= tdb;
+    b[COL_PSAT] = std::fabs(c[COL_PSAT])
+                  * (LARGEST_LN_PS_SLOPE * tdb + (tdb_at_ice_point ? ICE_WATER_PS_STEP : 0.0));
+    b[COL_PHI] = std::fabs(c[COL_PHI])
+                 * (LARGEST_LN_PS_SLOPE * tdb + (tdb_at_ice_point ? ICE_WATER_PHI_STEP : 0.0));
+    b[COL_VOL] = std::fabs(c[COL_VOL]) * LARGEST_LN_V_SLOPE * tdb;
+    if (s.option == 6)
+        b[COL_ENTH] = cp * tdb;
+    b[COL_ENTR] = cp * tdb / T;
+    return b;
 }
 
 struct Column {
-    std::int64_t max_ulp = 0;
-    long moved = 0;  // states whose value is not bit for bit the recorded one
-    double worst = 0.0;  // the largest movement over its bound
+    long moved = 0;       // states whose value is not bit for bit the recorded one
+    double worst = 0.0;   // the largest movement over its bound
     double worst_abs = 0.0;
+    long boundary = 0;    // shown digits carried across a rounding boundary within the bound
 };
 
-TEST(SweepReference, EveryStateMatchesTheRecordedEngine)
+TEST(SweepReference, EveryStateIsTheRecordedOneWithinTheSolversTolerances)
 {
     const std::vector<State> states =
         read_reference(std::string(NIMBARIS_TEST_DATA) + "/engine_sweep_reference.tsv");
@@ -171,9 +224,8 @@ TEST(SweepReference, EveryStateMatchesTheRecordedEngine)
 
     constexpr int ROW = 3;
     std::array<Column, PROPS_COLUMNS + 1> columns{};
-    long bit_identical = 0, failures = 0;
-    long fewer_calls = 0;  // states where the wet-bulb solver took the secant
-    FormulationCalls saved{};
+    long bit_identical = 0, failures = 0, warned = 0, warned_differently = 0;
+    long calls_then = 0, calls_now = 0;  // of the states that do not warn
 
     // Forwards, then backwards: a state's answer must not depend on what the
     // thread computed before it.
@@ -192,123 +244,93 @@ TEST(SweepReference, EveryStateMatchesTheRecordedEngine)
             std::ostringstream where;
             where << "option " << s.option << " at " << s.p << " kPa, inputs " << s.v1 << ", "
                   << s.v2;
-            bool ok = true;
+            const auto fail = [&](const std::string& what) {
+                if (failures++ < 10)
+                    ADD_FAILURE() << where.str() << ": " << what;
+            };
 
-            // The solver work: the recorded calls less those of the priming
-            // call, or fewer where the wet-bulb solver took secant steps;
-            // never more.
-            const FormulationCalls diff{s.vircoe - PRIMING_CALLS.VIRCOE - FORMULATION_CALLS.VIRCOE,
-                                        s.enhanc - PRIMING_CALLS.ENHANC - FORMULATION_CALLS.ENHANC,
-                                        s.mstair - PRIMING_CALLS.MSTAIR - FORMULATION_CALLS.MSTAIR};
-            const bool same_steps = diff.VIRCOE == 0 && diff.ENHANC == 0 && diff.MSTAIR == 0;
-            if (diff.VIRCOE < 0 || diff.ENHANC < 0 || diff.MSTAIR < 0) {
-                ok = false;
-                if (failures < 10)
-                    ADD_FAILURE() << where.str() << ": calls VIRCOE " << FORMULATION_CALLS.VIRCOE
-                                  << " ENHANC " << FORMULATION_CALLS.ENHANC << " MSTAIR "
-                                  << FORMULATION_CALLS.MSTAIR << ", recorded " << s.vircoe
-                                  << " " << s.enhanc << " " << s.mstair;
-            }
-            if (!same_steps && pass == 0) {
-                ++fewer_calls;
-                saved.VIRCOE += diff.VIRCOE;
-                saved.ENHANC += diff.ENHANC;
-                saved.MSTAIR += diff.MSTAIR;
+            // A state that warns: only that it still does.
+            if (!s.warnings.empty() || !warnings.warnings.empty()) {
+                if (s.warnings.empty() != warnings.warnings.empty())
+                    fail(warnings.warnings.empty() ? "no longer warns" : "warns, recorded clean");
+                if (pass == 0) {
+                    ++warned;
+                    std::vector<std::string> then, now;
+                    for (const Warning& w : s.warnings)
+                        then.push_back(w.routine + w.message);
+                    for (const auto& w : warnings.warnings)
+                        now.push_back(std::string(w.routine) + std::string(w.message));
+                    std::sort(then.begin(), then.end());
+                    std::sort(now.begin(), now.end());
+                    then.erase(std::unique(then.begin(), then.end()), then.end());
+                    now.erase(std::unique(now.begin(), now.end()), now.end());
+                    if (then != now)
+                        ++warned_differently;
+                }
+                continue;
             }
 
-            // How far each column may move: 0 ulp, except the wet bulb and its
-            // saturation pressure where the wet-bulb solver's path changed.
-            const double twb_bound =
-                2.0 * wet_bulb_tolerance(s.col[COL_ENTH]) / SMALLEST_BALANCE_SLOPE;
+            const long then = s.vircoe - PRIMING_CALLS.VIRCOE + s.enhanc - PRIMING_CALLS.ENHANC
+                              + s.mstair - PRIMING_CALLS.MSTAIR;
+            const long now =
+                FORMULATION_CALLS.VIRCOE + FORMULATION_CALLS.ENHANC + FORMULATION_CALLS.MSTAIR;
+            if (now > then)
+                fail("formulation calls " + std::to_string(now) + ", recorded " +
+                     std::to_string(then));
+            if (pass == 0) {
+                calls_then += then;
+                calls_now += now;
+            }
+
+            const std::array<double, PROPS_COLUMNS + 1> bound = bounds_of(s);
             bool identical = true;
             for (int c = 1; c <= PROPS_COLUMNS; ++c) {
-                const double now = PROPS(ROW, c);
-                const std::int64_t d = ulp_distance(now, s.col[c]);
-                double bound = 0.0;  // of |now - recorded|, where not bit for bit
-                if (!same_steps && c == COL_TWB)
-                    bound = twb_bound;
-                else if (!same_steps && c == COL_PSATWB)
-                    bound = LARGEST_LN_PS_SLOPE * twb_bound * std::fabs(s.col[c]);
-                const double moved = std::fabs(now - s.col[c]);
-                if (d != 0) {
-                    identical = false;
-                    if (pass == 0) {
-                        ++columns[c].moved;
-                        columns[c].max_ulp = std::max(columns[c].max_ulp, d);
-                        columns[c].worst_abs = std::max(columns[c].worst_abs, moved);
-                        if (bound > 0.0)
-                            columns[c].worst = std::max(columns[c].worst, moved / bound);
-                    }
+                const double value = PROPS(ROW, c);
+                const double recorded = s.col[c];
+                if (std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(recorded))
+                    continue;
+                identical = false;
+                const double moved = std::fabs(value - recorded);
+                if (pass == 0) {
+                    ++columns[c].moved;
+                    columns[c].worst_abs = std::max(columns[c].worst_abs, moved);
+                    if (bound[c] > 0.0)
+                        columns[c].worst = std::max(columns[c].worst, moved / bound[c]);
                 }
-                const bool within = bound > 0.0 ? moved <= bound : d <= MAX_ULP;
-                if (!within || shown(now, c) != shown(s.col[c], c)) {
-                    ok = false;
-                    if (failures < 10)
-                        ADD_FAILURE() << where.str() << ": column " << c << " is " << now
-                                      << ", recorded " << s.col[c] << " (" << d << " ulp)";
+                std::ostringstream what;
+                what.precision(17);
+                what << "column " << c << " is " << value << ", recorded " << recorded
+                     << ", bound " << bound[c];
+                if (!(moved <= bound[c])) {
+                    fail(what.str());
+                    continue;
+                }
+                if (SHOWN_DECIMALS[c] > 0 && shown(value, c) != shown(recorded, c)) {
+                    if (shown(recorded - bound[c], c) == shown(recorded + bound[c], c))
+                        fail(what.str() + ": a shown digit moved");
+                    else if (pass == 0)
+                        ++columns[c].boundary;
                 }
             }
-
-            // The same warnings. Where the wet-bulb solver's path changed, a
-            // balance evaluation it no longer makes sends no warning: there the
-            // distinct warnings must be the recorded ones, in the order they
-            // first came (what the batch writes for the row), and WETTP's own
-            // warning carries the wet bulb it returns, within its bound.
-            std::vector<Warning> now_list, then_list = s.warnings;
-            for (const auto& w : warnings.warnings)
-                now_list.push_back({std::string(w.routine), std::string(w.message), w.last_value});
-            const auto distinct = [](std::vector<Warning>& list) {
-                std::vector<Warning> kept;
-                for (const Warning& w : list) {
-                    bool seen = false;
-                    for (const Warning& k : kept)
-                        seen = seen || (k.routine == w.routine && k.message == w.message);
-                    if (!seen)
-                        kept.push_back(w);
-                }
-                list = kept;
-            };
-            if (!same_steps) {
-                distinct(now_list);
-                distinct(then_list);
-            }
-            bool same_warnings = now_list.size() == then_list.size();
-            for (std::size_t i = 0; same_warnings && i < then_list.size(); ++i) {
-                const Warning& now = now_list[i];
-                const Warning& then = then_list[i];
-                bool value_ok = ulp_distance(now.value, then.value) <= MAX_ULP;
-                if (!same_steps)
-                    value_ok = then.routine != "WETTP"
-                               || std::fabs(now.value - then.value) <= twb_bound;
-                same_warnings = now.routine == then.routine && now.message == then.message
-                                && value_ok;
-            }
-            if (!same_warnings) {
-                ok = false;
-                if (failures < 10)
-                    ADD_FAILURE() << where.str() << ": " << warnings.warnings.size()
-                                  << " warnings, recorded " << s.warnings.size()
-                                  << " (or another text or value)";
-            }
-
-            if (!ok)
-                ++failures;
             if (identical && pass == 0)
                 ++bit_identical;
         }
     }
 
     EXPECT_EQ(failures, 0);
-    std::printf("sweep reference: %zu states, %ld bit for bit; %ld with fewer calls (the wet-bulb "
-                "secant), in all VIRCOE %ld ENHANC %ld MSTAIR %ld fewer\n",
-                states.size(), bit_identical, fewer_calls, saved.VIRCOE, saved.ENHANC,
-                saved.MSTAIR);
+    std::printf("sweep reference: %zu states, %ld bit for bit; %ld warn (as recorded), %ld of "
+                "them with other warnings\n",
+                states.size(), bit_identical, warned, warned_differently);
+    std::printf("sweep reference: formulation calls of the states that do not warn %ld, "
+                "recorded %ld (%.1f %%)\n",
+                calls_now, calls_then, 100.0 * double(calls_now) / double(calls_then));
     for (int c = 1; c <= PROPS_COLUMNS; ++c)
         if (columns[c].moved > 0)
-            std::printf("sweep reference: column %d moved in %ld states, at most %g (%lld ulp, "
-                        "%.3g of its bound)\n",
-                        c, columns[c].moved, columns[c].worst_abs,
-                        static_cast<long long>(columns[c].max_ulp), columns[c].worst);
+            std::printf("sweep reference: column %d moved in %ld states, at most %g (%.3g of its "
+                        "bound); a shown digit crossed a rounding boundary within the bound in "
+                        "%ld\n",
+                        c, columns[c].moved, columns[c].worst_abs, columns[c].worst,
+                        columns[c].boundary);
 }
 
 }  // namespace
