@@ -195,6 +195,40 @@ private:
     double lowest_at_or_above_ = std::numeric_limits<double>::infinity();
 };
 
+// Where the slope of a Newton step comes from, in the wet-bulb and dry-bulb
+// solvers: the secant through this point and the one before, once the steps
+// converge (the residual has shrunk tenfold since the point before), else the
+// ideal-gas slope the solver offers, unless that served the step before and
+// the step did not converge; else NaN, and the solver takes its probes (two
+// more evaluations). The first two cost no evaluation; the result moves only
+// within the solver's tolerance.
+class NewtonSlope {
+public:
+    //   t         the current point
+    //   F         its residual, increasing with t
+    //   allowed   whether the ideal-gas slope may serve here
+    //   ideal     that slope (used only when a positive finite number)
+    double next(double t, double F, bool allowed, double ideal)
+    {
+        const bool converging = std::isfinite(previous_t_) && previous_t_ != t
+                                && std::fabs(F) < 0.1 * std::fabs(previous_F_);
+        const double secant = converging ? (F - previous_F_) / (t - previous_t_) : NAN;
+        previous_t_ = t;
+        previous_F_ = F;
+        if (secant > 0.0 && std::isfinite(secant)) {
+            ideal_step_ = false;
+            return secant;
+        }
+        ideal_step_ = allowed && !ideal_step_;
+        return ideal_step_ && ideal > 0.0 && std::isfinite(ideal) ? ideal : NAN;
+    }
+
+private:
+    double previous_t_ = NAN;  // the current point of the step before, and its residual
+    double previous_F_ = NAN;
+    bool ideal_step_ = false;  // the step before took (or was offered) the ideal-gas slope
+};
+
 // The probe step a solver uses at x. The routines' steps are proportional to
 // x (plus a small offset for DEWPTT and WETTP), so at one point each they are
 // exactly 0, and near it so small that x + d rounds back to x: the probes then

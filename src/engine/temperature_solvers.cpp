@@ -4,17 +4,12 @@
 // corrected by a Newton step; TDB2IT adds an ideal-gas estimate, a guard
 // against wild steps and a bisection stage.
 //
-// The slope of a step is, in this order:
-// - the secant through this point and the one before, once the steps
-//   converge (the residual has shrunk tenfold since the point before);
-// - the ideal-gas slope (the heat capacity 1.006 + 1.86·W for the enthalpy,
-//   v/T for the volume), unless it served the step before and that step did
-//   not converge, or the point is not near the ideal gas, or the target is
-//   fog (solver_support.h);
-// - the probes T ± 0.001·T, two more state evaluations, as the method has it
-//   for every step.
-// The first two cost no evaluation; the result moves only within the
-// tolerance.
+// The slope of a step (detail::NewtonSlope) is the secant once the steps
+// converge, else the ideal-gas slope (the heat capacity 1.006 + 1.86·W for
+// the enthalpy, v/T for the volume), else the probes T ± 0.001·T, two more
+// state evaluations, as the method has it for every step. The ideal-gas slope
+// serves only where the point is near the ideal gas and the target is not fog
+// (solver_support.h).
 //
 // The state of air of known W is defined at every temperature: above the
 // saturation temperature of P (hot air), where ENHANC gives no composition,
@@ -78,9 +73,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
     const bool fog = detail::ideal_gas_fog(
         (H - 2501.0 * W) / (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W), P, W);
 
-    double previous_T = NAN;  // the current point of the step before, and its residual
-    double previous_F = NAN;
-    bool ideal_step = false;  // the step before took the ideal-gas slope
+    detail::NewtonSlope slope;
     for (int n = 0;;) {
         const detail::AirState here = detail::air_state(T, P, W);
         ps = here.ps;
@@ -94,19 +87,8 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
 
         // The slope: the secant, the ideal-gas heat capacity or the probes
         // (the top of the file).
-        double D = 0.0;
-        const bool converging = std::isfinite(previous_T) && previous_T != T
-                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
-        if (converging)
-            D = (F - previous_F) / (T - previous_T);
-        previous_T = T;
-        previous_F = F;
-        const bool secant = converging && D > 0.0 && std::isfinite(D);
-        const bool ideal = !fog && !secant && !ideal_step && here.near_ideal;
-        ideal_step = ideal;
-        if (ideal)
-            D = IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W;
-        if (!secant && !ideal) {
+        double D = slope.next(T, F, !fog && here.near_ideal, IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W);
+        if (std::isnan(D)) {
             // Negative below 0 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(
                 T, detail::probe_step_at_least(0.001 * T, SMALLEST_T_STEP), ZERO_T_STEP);
@@ -206,9 +188,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     // was more than 100 K from hot or cold air: the first correction then
     // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
     double t = Tig;
-    double previous_t = NAN;  // the current point of the step before, and its residual
-    double previous_F = NAN;
-    bool ideal_step = false;  // the step before took the ideal-gas slope
+    detail::NewtonSlope slope;
     for (;;) {
         const double F = evaluate(t);
         if (std::fabs(F) < tol)
@@ -216,19 +196,8 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
 
         // The slope: the secant, v/T of the ideal gas or the probes (the top
         // of the file).
-        double D = 0.0;
-        const bool converging = std::isfinite(previous_t) && previous_t != t
-                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
-        if (converging)
-            D = (F - previous_F) / (t - previous_t);
-        previous_t = t;
-        previous_F = F;
-        const bool secant = converging && D > 0.0 && std::isfinite(D);
-        const bool ideal = !fog && !secant && !ideal_step && stored.near_ideal;
-        ideal_step = ideal;
-        if (ideal)
-            D = (F + V) / (t + 273.15);
-        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
+        double D = slope.next(t, F, !fog && stored.near_ideal, (F + V) / (t + 273.15));
+        if (std::isnan(D)) {
             const double d = detail::probe_step(
                 t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
             const double t_up = t + d;

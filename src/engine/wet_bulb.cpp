@@ -232,9 +232,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
             cold = std::fmax(cold, at);
     };
 
-    double previous_t = NAN;  // the current point of the step before, and its residual
-    double previous_F = NAN;
-    bool ideal_step = false;  // the last step took the ideal-gas slope
+    detail::NewtonSlope slope;
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
         note(t, here);
@@ -266,30 +264,11 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
-        // Once the Newton steps converge (the residual has shrunk tenfold
-        // since the last point), the slope is the secant through this point
-        // and the one before: as good as the probes' slope so near the root,
-        // and it costs no balance evaluation (two saved per step; the result
-        // moves only within the tolerance). Otherwise the slope of the
-        // ideal-gas balance serves, also at no cost, and the probes only
-        // where that did not converge the step before, for steam (W above
-        // 1 kg/kg, where the residual is scaled) or where the secant or the
-        // ideal slope is no number above 0.
-        double D = 0.0;
-        const bool converging = std::isfinite(previous_t) && previous_t != t
-                                && std::fabs(F) < 0.1 * std::fabs(previous_F);
-        if (converging)
-            D = (F - previous_F) / (t - previous_t);
-        previous_t = t;
-        previous_F = F;
-        const bool secant = converging && D > 0.0 && std::isfinite(D);
-        // Without a secant, the ideal-gas slope, unless the step it gave last
-        // did not converge: then the probes.
-        const bool ideal = !secant && !ideal_step && W <= STEAM_W;
-        ideal_step = ideal;
-        if (ideal)
-            D = ideal_gas_balance_slope(t, W, P, here.ps);
-        if (!secant && !(ideal && D > 0.0 && std::isfinite(D))) {
+        // The slope (solver_support.h): the secant, else that of the
+        // ideal-gas balance, else the probes. The ideal slope does not serve
+        // steam, whose residual is scaled.
+        double D = slope.next(t, F, W <= STEAM_W, ideal_gas_balance_slope(t, W, P, here.ps));
+        if (std::isnan(D)) {
             // Negative below -0.01 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
             const double t_up = t + d;
