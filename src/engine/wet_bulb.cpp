@@ -59,13 +59,19 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
     return b;
 }
 
-// Slope of the balance at t (kJ/(kg dry air·K)) for ideal-gas air and vapour,
-// from the saturation pressure ps of the pure phase there: ws = EPSMW·ps / (P - ps),
+// The balance at t for ideal-gas air and vapour, and its slope, from the
+// saturation pressure ps of the pure phase there: ws = EPSMW·ps / (P - ps),
 // hs = 1.006·t + ws·(2501 + 1.86·t), hc = 4.186·t (water) or -333.4 + 2.1·t
-// (ice). The real balance differs by the enhancement factor and the virial
-// terms, a few per cent at most below the saturation temperature, so a Newton
-// step on it gains two decimals at the cost of no evaluation.
-double ideal_gas_balance_slope(double t, double W, double P, double ps)
+// (ice), h = hs - (ws - W)·hc. The real balance differs by the enhancement
+// factor and the virial terms, a few per cent at most below the saturation
+// temperature, so a Newton step on its slope gains two decimals at the cost
+// of no evaluation.
+struct IdealGasBalance {
+    double h;      // kJ/kg dry air
+    double slope;  // kJ/(kg dry air·K)
+};
+
+IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps)
 {
     constexpr double EPSMW = 18.01528 / 28.9645;
     const bool water = t > 0.0;
@@ -75,35 +81,32 @@ double ideal_gas_balance_slope(double t, double W, double P, double ps)
     const double dws = ws * P / (P - ps) * dln_ps;
     const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
     const double dhc = water ? 4.186 : 2.1;
-    return 1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc;
+    return {1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc,
+            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc};
 }
 
-// The first guess refined on the balance of ideal-gas air and vapour (the
-// balance of ideal_gas_balance_slope, with the saturation pressure of the
-// pure phase): a few Newton steps that cost no formulation call and bring the
-// guess to within a few hundredths of a kelvin of the real wet bulb, where
-// (TDB + TDP)/2 lies kelvins off. The wet bulb of air below saturation lies
-// between its dew point and its dry bulb (of fog, between the two the other
-// way round), and the refined guess is kept there; any trouble (a pressure at
-// or above P, a number that is not finite) keeps the guess as it was.
+// The first guess refined on the ideal-gas balance (with the saturation
+// pressure of the pure phase): a few Newton steps that cost no formulation
+// call and bring the guess to within a few hundredths of a kelvin of the real
+// wet bulb, where (TDB + TDP)/2 lies kelvins off. The wet bulb of air below
+// saturation lies between its dew point and its dry bulb (of fog, between the
+// two the other way round), and the refined guess is kept there; any trouble
+// (a pressure at or above P, a number that is not finite) keeps the guess as
+// it was.
 double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
 {
-    constexpr double EPSMW = 18.01528 / 28.9645;
     constexpr int STEPS = 3;
     const double low = std::fmin(TDB, TDP);
     const double high = std::fmax(TDB, TDP);
     double t = guess;
     for (int k = 0; k < STEPS; ++k) {
-        const bool water = t > 0.0;
         const double T = t + 273.15;
         const double ps =
-            water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+            t > 0.0 ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
         if (!(ps < P))
             return guess;
-        const double ws = EPSMW * ps / (P - ps);
-        const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
-        const double h = 1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc;
-        const double next = t - (h - H) / ideal_gas_balance_slope(t, W, P, ps);
+        const IdealGasBalance b = ideal_gas_balance(t, W, P, ps);
+        const double next = t - (b.h - H) / b.slope;
         if (!std::isfinite(next))
             return guess;
         t = std::clamp(next, low, high);
@@ -267,7 +270,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         // The slope (solver_support.h): the secant, else that of the
         // ideal-gas balance, else the probes. The ideal slope does not serve
         // steam, whose residual is scaled.
-        double D = slope.next(t, F, W <= STEAM_W, ideal_gas_balance_slope(t, W, P, here.ps));
+        double D = slope.next(t, F, W <= STEAM_W, ideal_gas_balance(t, W, P, here.ps).slope);
         if (std::isnan(D)) {
             // Negative below -0.01 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);
