@@ -9,7 +9,7 @@
 #include "batch/csv.h"
 #include "batch/input.h"
 #include "core/dew_point_pairs.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

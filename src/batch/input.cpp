@@ -8,7 +8,7 @@
 #include "core/dew_point_pairs.h"
 #include "core/limits.h"
 #include "platform/fields.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

@@ -25,7 +25,7 @@
 #include "chart/process_lines.h"
 #include "platform/atomic_file.h"
 #include "core/limits.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

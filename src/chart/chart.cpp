@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "chart/chart_state.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::chart {
 

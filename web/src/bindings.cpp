@@ -22,7 +22,7 @@
 #include "core/calculation.h"
 #include "core/limits.h"
 #include "core/unit_choices.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 
 using emscripten::val;
