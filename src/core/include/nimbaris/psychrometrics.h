@@ -194,7 +194,10 @@ struct Refusal {
     // a new screen line; values in its start-up units °C, kPa, kg/kg, m^3/kg,
     // kJ/kg), for example
     //   " *** TEMPERATURE OUT OF RANGE:  TDB =    250.00    C   ***"
-    // Empty for pressure_at_elevation and saturation_pressure.
+    // For pressure_at_elevation the batch program's records, in metres:
+    //   " Elevation out of range!  ELEV =  12000.00 meters "
+    //   " Enter  -500. <= Elevation <= 10000. meters "
+    // Empty for saturation_pressure.
     std::vector<std::string> lines;
     // One sentence for a library user: the quantity, the value given and the
     // range it must lie in (or the limit it passed and why), in the units of
