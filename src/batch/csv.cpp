@@ -80,6 +80,16 @@ char detect_delimiter(std::string_view line)
     return tabs > 0 ? '\t' : semicolons > 0 ? ';' : ',';
 }
 
+bool sniff_decimal_comma(char delimiter, const std::function<bool(std::optional<bool>& shown)>& next)
+{
+    if (delimiter == ',')
+        return false;
+    std::optional<bool> shown;
+    while (!shown && next(shown)) {
+    }
+    return shown.value_or(delimiter == ';');
+}
+
 void QuoteScanner::feed(std::string_view line)
 {
     for (char c : line) {
