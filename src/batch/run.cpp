@@ -2,15 +2,13 @@
 // input order, the chart.
 #include "batch/run.h"
 
-#include <sched.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 #include <unistd.h>
 
 #include "batch/calculate.h"
@@ -24,6 +22,7 @@
 #include "chart/chart.h"
 #include "chart/process_lines.h"
 #include "platform/atomic_file.h"
+#include "platform/cores.h"
 #include "core/limits.h"
 #include "core/units.h"
 
@@ -33,14 +32,6 @@ namespace {
 
 constexpr std::size_t CHUNK_RECORDS = 512;
 constexpr std::size_t LONGEST_RECORD = 64 * 1024;  // longer records are refused, not stored
-
-unsigned usable_cores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 struct Record {
     long line, last_line;  // a quoted field may hold line ends
@@ -219,7 +210,7 @@ bool compute_rows(Run& run, RecordReader& reader, const std::vector<Ahead>& ahea
     const bool want_chart = run.states.has_value();
     bool at_end = false;
     std::size_t next_ahead = 0;
-    const unsigned workers = options.threads ? options.threads : usable_cores();
+    const unsigned workers = options.threads ? options.threads : platform::available_cores();
     Progress progress(run.progress_to != nullptr && options.progress, run.input_bytes,
                       run.progress_to ? run.progress_to : stderr);
 
