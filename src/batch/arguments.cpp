@@ -381,9 +381,11 @@ std::optional<Options> settled(Given g, std::string& error)
     if (pressure) {
         o.working_kpa = pressure_from_display(*pressure, o.units.cv);
         if (core::check_pressure(o.working_kpa, {o.units.cv, o.units.lb}).reason != Reason::none) {
-            // The range broken, and the way out by this program's own options.
-            error = "--pressure: WORKING PRESSURE OUT OF RANGE: P = " +
-                    std::string(platform::trimmed(platform::fitted(pressure_to_display(o.working_kpa, o.units.cv), 9, 3))) + " " +
+            // The range broken, the value as given (in exponent form when too
+            // wide for the screen's field), and the way out by this program's
+            // own options.
+            const std::string given = platform::fitted(pressure_to_display(o.working_kpa, o.units.cv), 9, 3);
+            error = "--pressure: WORKING PRESSURE OUT OF RANGE: P = " + std::string(platform::trimmed(given)) + " " +
                     unit_name(o.units, Quantity::Pressure) + "; give --pressure with " + pressure_range(o.units) +
                     ", or --elevation";
             return std::nullopt;

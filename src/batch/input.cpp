@@ -282,7 +282,8 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
 
     if (!first_record.empty() && looks_numeric(first_record.front())) {
         if (!named.empty()) {
-            error = "--column \"" + quoted_back(named.front().header) + "\": the input has no header naming its columns";
+            error = "--column \"" + quoted_back(named.front().header) +
+                    "\": the input has no header naming its columns";
             return std::nullopt;
         }
         // No header: [OPTION,] first, second [, P].
