@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/text.h"
+
 namespace nimbaris::python {
 
 namespace {
@@ -130,10 +132,8 @@ ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, 
         const ValueResult pz = pressure_at_elevation(p);
         if (!pz) {
             // The batch program's records of it, on one line.
-            for (const std::string& line : pz.refusal.lines) {
-                const std::size_t b = line.find_first_not_of(' '), e = line.find_last_not_of(' ');
-                append(message, line.substr(b, e - b + 1));
-            }
+            for (const std::string& line : pz.refusal.lines)
+                append(message, std::string(platform::trimmed(line)));
             return refuse();
         }
         p = *pz;

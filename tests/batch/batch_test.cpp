@@ -298,6 +298,10 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
          "--pressure: WORKING PRESSURE OUT OF RANGE: P = 0.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
          "or --elevation"},
         {{"--units", "IP2", "--pressure", "800"}, "TDB,PHI\n20,0.5\n", "0 < P <= 725.189 psia"},
+        // Too wide for the screen's field: the value in exponent form, not lost.
+        {{"--unit", "P=Pa", "--pressure", "6e6"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 6.000E+06 Pa; give --pressure with 0 < P <= 5e+06 Pa, "
+         "or --elevation"},
         {{"--elevation", "-600"}, "TDB,PHI\n20,0.5\n", "Elevation out of range"},
         {{"--pressure", "90", "--elevation", "0"}, "TDB,PHI\n20,0.5\n", "not both"},
         {{"--bogus"}, "TDB,PHI\n20,0.5\n", "unknown option"},
