@@ -19,7 +19,8 @@
 // warnings.
 #pragma once
 
-#include <bit>
+#include <cstring>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -103,8 +104,14 @@ public:
         } else {
             static_assert(sizeof(F) == sizeof(void*) && std::is_trivially_copyable_v<F>,
                           "a warning sink carries one pointer: capture `this` or one reference");
-            context_ = std::bit_cast<void*>(f);
-            function_ = [](void* context, const SolverWarning& w) { std::bit_cast<F>(context)(w); };
+            // The capture's bytes travel in the context pointer (memcpy, as
+            // std::bit_cast is missing from the browser build's library).
+            std::memcpy(&context_, &f, sizeof(void*));
+            function_ = [](void* context, const SolverWarning& w) {
+                alignas(F) unsigned char bytes[sizeof(F)];
+                std::memcpy(bytes, &context, sizeof(F));
+                (*std::launder(reinterpret_cast<const F*>(bytes)))(w);
+            };
         }
     }
 
