@@ -13,7 +13,7 @@
 #include "batch/csv.h"
 #include "batch/input.h"
 #include "core/dew_point_pairs.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "platform/fields.h"
 #include "platform/text.h"
 

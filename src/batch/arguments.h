@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "batch/input.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 
 namespace nimbaris::batch {
 

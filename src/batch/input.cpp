@@ -6,10 +6,11 @@
 
 #include "core/calculation.h"
 #include "core/dew_point_pairs.h"
+#include "core/elevation_refusal.h"
 #include "core/limits.h"
 #include "platform/fields.h"
 #include "platform/text.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 
@@ -443,9 +444,7 @@ std::optional<double> elevation_of_pressure(double kpa)
 
 core::RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
-    return {" Elevation out of range!  ELEV = " + fixed(entered, 9, 2) + units.lb.LLAB,
-            " Enter " + fixed(length_to_display(Z_LOWER_M, units.cv), 6, 0) + " <= Elevation <= " +
-                fixed(length_to_display(Z_UPPER_M, units.cv), 6, 0) + units.lb.LLAB};
+    return core::elevation_refusal(entered, EntryUnits{units.cv, units.lb});
 }
 
 void read_row(const Layout& layout, const std::vector<std::string>& fields, RowInputs& row)

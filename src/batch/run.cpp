@@ -24,7 +24,7 @@
 #include "platform/atomic_file.h"
 #include "platform/cores.h"
 #include "core/limits.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

@@ -14,10 +14,10 @@
 
 #include "batch/csv.h"
 #include "batch/run.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 #include "core/calculation.h"
 #include "core/property_row.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 #include "run_in_process.h"
 

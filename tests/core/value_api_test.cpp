@@ -290,22 +290,31 @@ TEST(ValueApi, PressureAtElevationAndSaturationPressure)
     EXPECT_NEAR(*pressure_at_elevation(0.0), 101325.2458, 1e-6);
     EXPECT_TRUE(pressure_at_elevation(limits::Z_MIN) && pressure_at_elevation(limits::Z_MAX)) << "ends included";
 
-    // Refused: NaN and the reason in plain words.
+    // Refused: NaN, the reason in plain words and, for an elevation, the
+    // batch program's records of it (in metres, the value as an F9.2 field).
+    const std::string range = " Enter  -500. <= Elevation <= 10000. meters ";
     struct Refused {
         ValueResult r;
         Reason reason;
         std::string message;
+        std::vector<std::string> lines;
     } const refused[] = {
         {pressure_at_elevation(-501.0), Reason::elevation_out_of_range,
-         "elevation -501 m is outside the range -500 to 10000 m"},
+         "elevation -501 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV =   -501.00 meters ", range}},
         {pressure_at_elevation(10000.5), Reason::elevation_out_of_range,
-         "elevation 10000.5 m is outside the range -500 to 10000 m"},
+         "elevation 10000.5 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV =  10000.50 meters ", range}},
         {pressure_at_elevation(std::nan("")), Reason::elevation_out_of_range,
-         "elevation NaN is outside the range -500 to 10000 m"},
+         "elevation NaN is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV = ********* meters ", range}},
+        {pressure_at_elevation(-1e7), Reason::elevation_out_of_range,
+         "elevation -10000000 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV = ********* meters ", range}},
         {saturation_pressure(200.5), Reason::temperature_out_of_range,
-         "temperature 200.5 °C is outside the range -100 to 200 °C"},
+         "temperature 200.5 °C is outside the range -100 to 200 °C", {}},
         {saturation_pressure(-INFINITY), Reason::temperature_out_of_range,
-         "temperature -infinity is outside the range -100 to 200 °C"},
+         "temperature -infinity is outside the range -100 to 200 °C", {}},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.message);
@@ -314,7 +323,7 @@ TEST(ValueApi, PressureAtElevationAndSaturationPressure)
         EXPECT_TRUE(std::isnan(c.r.value));
         EXPECT_EQ(c.r.refusal.reason, c.reason);
         EXPECT_EQ(c.r.refusal.message, c.message);
-        EXPECT_TRUE(c.r.refusal.lines.empty());
+        EXPECT_EQ(c.r.refusal.lines, c.lines);
     }
 
     // The results row's Psat where the dry bulb is below the boiling point,
