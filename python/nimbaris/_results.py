@@ -18,7 +18,7 @@ UNITS = {
 DESCRIPTIONS = {
     "tdb": "dry-bulb temperature, °C",
     "twb": "thermodynamic wet-bulb temperature, °C",
-    "tdp": "dew-point temperature (frost point below the ice point), °C; 0 for bone-dry air",
+    "tdp": "dew-point temperature (frost point below the ice point), °C; NaN for bone-dry air, which has none",
     "w": "humidity ratio, kg water per kg dry air (kg/kg)",
     "phi": "relative humidity, fraction (1.0 = saturated; above 1 is fog; 0 at or above the boiling point of p)",
     "v": "specific volume, m³ per kg dry air",

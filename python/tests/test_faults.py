@@ -147,5 +147,8 @@ def test_any_value_of_any_keyword_gives_states_refusals_or_a_clear_error(kwargs)
         values = getattr(r, f)
         assert values.shape == shape and values.dtype == np.float64
         assert np.isnan(values[(r.status == "refused") | (r.status == "warning")]).all()
-        assert not np.isnan(values[(r.status == "ok") | (r.status == "fog")]).any()
+        complete = (r.status == "ok") | (r.status == "fog")
+        if f == "tdp":
+            complete &= r.w > 0  # bone-dry air has no dew point
+        assert not np.isnan(values[complete]).any()
     assert all(m != "" for m in r.message[r.status == "refused"])
