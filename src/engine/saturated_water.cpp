@@ -135,24 +135,27 @@ double ice_enthalpy(double T, double ps) { return power_series(ICE_H, T) + 1.07e
 
 namespace detail {
 
-double liquid_saturation_pressure(double T)
+double liquid_ln_ps(double T)
 {
     // Each power is formed before its coefficient multiplies it, as written.
     const auto& c = LIQUID_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T));
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T);
 }
 
-double ice_saturation_pressure(double T)
+double ice_ln_ps(double T)
 {
     const auto& c = ICE_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
     const double T4 = T3 * T;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4
-                    + c[6] * std::log(T));
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * std::log(T);
 }
+
+double liquid_saturation_pressure(double T) { return std::exp(liquid_ln_ps(T)); }
+
+double ice_saturation_pressure(double T) { return std::exp(ice_ln_ps(T)); }
 
 double liquid_ln_ps_slope(double T)
 {
