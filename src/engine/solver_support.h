@@ -219,7 +219,8 @@ public:
         const double secant = converging ? (F - previous_F_) / (t - previous_t_) : NAN;
         previous_t_ = t;
         previous_F_ = F;
-        if (secant > 0.0 && std::isfinite(secant)) {
+        secant_ = secant > 0.0 && std::isfinite(secant);
+        if (secant_) {
             ideal_step_ = false;
             return secant;
         }
@@ -227,10 +228,15 @@ public:
         return ideal_step_ && ideal > 0.0 && std::isfinite(ideal) ? ideal : NAN;
     }
 
+    // Whether the last slope given was the secant, and the point before the
+    // current one that it ran through.
+    bool secant() const { return secant_; }
+
 private:
     double previous_t_ = NAN;  // the current point of the step before, and its residual
     double previous_F_ = NAN;
     bool ideal_step_ = false;  // the step before took (or was offered) the ideal-gas slope
+    bool secant_ = false;      // the last slope given was the secant
 };
 
 // The probe step a solver uses at x. The routines' steps are proportional to
