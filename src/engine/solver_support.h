@@ -84,9 +84,13 @@ inline Composition composition_of(double W, const Saturation& sat, bool dry_air_
 }
 
 // Real-gas state of air of humidity ratio W at a trial dry bulb T: the state
-// evaluation of the dry-bulb iterations (VIRCOE, ENHANC, composition, MSTAIR).
+// evaluation of the dry-bulb iterations (VIRCOE, composition, MSTAIR).
 // The iterations compare only v or h; the entropy, five logarithms of MSTAIR,
 // is formed only for the point they return (entropy_of), not at every trial.
+// The composition of air of known W is xw = W / (EPSMW + W) at every
+// temperature, so a trial needs no saturated air (ENHANC): the mu form of
+// composition_of is that to the last bits, and the relative humidity, which
+// does need the saturated air, is formed once at the dry bulb returned.
 struct AirState {
     double ps = 0.0;  // Pa, saturation pressure at T, capped at P
     double xw = 0.0;  // vapour mole fraction
@@ -95,8 +99,9 @@ struct AirState {
     MoistAirPoint point{};  // what the entropy needs, with the blocks at T
     VirDat virdat{};
     // Whether the dry-bulb iterations may step on an ideal-gas slope here:
-    // air below saturation whose volume lies within NEAR_IDEAL of the ideal
-    // gas's. Fog (more vapour than saturated air holds at T, all of it taken
+    // air below saturation (judged on the pure phase's saturation pressure,
+    // without the enhancement factor) whose volume lies within NEAR_IDEAL of
+    // the ideal gas's. Fog (more vapour than saturated air holds at T, all of it taken
     // as vapour) and dense air (at 5 MPa and -100 °C the volume is 20 % below
     // the ideal gas's) depart from the ideal gas in slope too, and a step on
     // it can land far off, even where MSTAIR finds no gas volume at all.
@@ -109,19 +114,23 @@ constexpr double NEAR_IDEAL = 0.01;
 
 inline AirState air_state(double T, double P, double W)
 {
-    const Saturation sat = saturation_at(T, P);
-    const Composition c = composition_of(W, sat, /*dry_air_from_w=*/true);
     AirState st;
-    st.ps = sat.ps;
+    VIRCOE(T, P, st.ps);
+    const bool hot = st.ps == P;
+    // W = 0 would make xa = EPSMW·xw / W a 0/0: dry air, xa = 1 - xw = 1.
+    Composition c;
+    c.xw = W / (PHYCON.EPSMW + W);
+    c.xa = (hot || W == 0.0) ? 1.0 - c.xw : PHYCON.EPSMW * c.xw / W;
     st.xw = c.xw;
     st.point = moist_air_volume_enthalpy(T, P, c.xa, c.xw);
     st.v = st.point.v;
     st.h = st.point.h;
     st.virdat = VIRDAT;
-    // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P.
+    // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P; below
+    // the saturation temperature st.ps is the pure phase's own.
     constexpr double EPSMW = 18.01528 / 28.9645;
     const double v_ideal = 8314.41 / 28.9645 * (T + 273.15) * (1.0 + W / EPSMW) / P;
-    st.near_ideal = (sat.hot || W <= sat.Ws) && c.xa >= 1e-07
+    st.near_ideal = (hot || W <= EPSMW * st.ps / (P - st.ps)) && c.xa >= 1e-07
                     && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
     return st;
 }
