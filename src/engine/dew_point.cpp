@@ -20,6 +20,7 @@
 // a step; the result moves within the tolerance.)
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
@@ -28,9 +29,9 @@ namespace nimbaris::engine {
 
 namespace {
 
+using detail::MOLAR_MASS_RATIO;
+
 constexpr int STEP_LIMIT = 20;
-// Water to dry air, as ENHANC forms Ws from the vapour mole fraction.
-constexpr double MOLAR_MASS_RATIO = 18.01528 / 28.9645;
 
 // Relative tolerance on W. An absolute tolerance (1e-08 kg/kg) is coarser
 // than W itself for very dry air: W = 1e-08 at -50 °C stopped 3 K off its
@@ -50,15 +51,20 @@ constexpr double ICE_ANCHOR_T = 173.15;    // K
 constexpr double ICE_ANCHOR_PS = 0.0014051;  // Pa
 constexpr double SUBLIMATION_OVER_R = 6150.0;  // K
 
+// Pa per inch of mercury.
+constexpr double PA_PER_INHG = 3386.389;
+
 // Ideal-gas dew point in °C: a fit of the saturation temperature in °F to the
-// logarithm of the vapour partial pressure in inches of mercury. The fit is a
+// logarithm of the vapour partial pressure in inches of mercury. The molar
+// mass ratio of the partial pressure is the fit's own, 0.62198, not the
+// engine's MOLAR_MASS_RATIO. The fit is a
 // parabola in alpha, so for vapour pressures below about 0.003 Pa it turns and
 // climbs again (W = 1e-10 at 101325 Pa gave about 86 °C, W below 5.5e-11
 // more than 100 °C); there the estimate comes from the line over ice instead.
 double ideal_gas_dew_point(double P, double W)
 {
     const double pw = P * W / (0.62198 + W);  // Pa
-    const double alpha = std::log(pw * 0.00029529980164712326);
+    const double alpha = std::log(pw * (1.0 / PA_PER_INHG));
     if (alpha < COLD_FIT_VERTEX) {
         const double T = 1.0 / (1.0 / ICE_ANCHOR_T - std::log(pw / ICE_ANCHOR_PS) / SUBLIMATION_OVER_R);
         return T - 273.15;
@@ -66,7 +72,7 @@ double ideal_gas_dew_point(double P, double W)
     double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);  // °F
     if (t < 32.0)
         t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
-    return (t + 459.67) * 0.5555555555555556 - 273.15;
+    return (t + 459.67) * (5.0 / 9.0) - 273.15;
 }
 
 // Saturation humidity ratio at t, or "undefined" at and above the saturation
@@ -110,8 +116,9 @@ struct LnEnhancement {
 };
 
 // ln f of saturated air at total pressure P (Pa) by the linear fits of Buck
-// (1981, J. Appl. Meteorol. 20, 1527, eq. 3a and 3b: f = 1.0007 + 3.46e-6·P
-// over water, 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
+// (1981, "New equations for computing vapor pressure and enhancement factor",
+// J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water,
+// 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
 double buck_ln_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;

@@ -25,6 +25,7 @@
 // the defined stand-in noted at the routine.
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/fog.h"
 #include "engine/solver_support.h"
@@ -117,9 +118,8 @@ Outputs saturated_or_fog(double TDB, double P, double W, double liquid_share = N
 bool saturated_or_fog_by_w(double W, double P, double TDP, double target, bool volume, double& TDB,
                            Outputs& o)
 {
-    constexpr double EPSMW = 18.01528 / 28.9645;
     if (volume) {
-        const double T_ideal = target * P / (8314.41 / 28.9645 * (1.0 + W / EPSMW));  // K
+        const double T_ideal = target * P / (detail::DRY_AIR_GAS_CONSTANT * (1.0 + W / detail::MOLAR_MASS_RATIO));  // K
         const double largest_z = 1.0 + 0.03 * P / 5.0e6;
         if (T_ideal > largest_z * (TDP + 273.15) + 0.01)
             return false;

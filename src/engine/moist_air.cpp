@@ -1,7 +1,8 @@
 // Volume, enthalpy and entropy of moist air of known composition, treated as a
 // real-gas mixture of dry air and water vapour by the virial equation of state
 // truncated after the third coefficient, with the ideal-gas properties and the
-// mixture rules of Hyland and Wexler (1983).
+// mixture rules of Hyland and Wexler (1983b, ASHRAE Trans. 89(2A), 520-535;
+// see virial.cpp).
 //
 // Validity: 173.15 K to 473.15 K, up to 5 MPa. References: dry air at 0 °C
 // and 101325 Pa has zero enthalpy and entropy; the vapour terms are referred
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
@@ -22,7 +24,7 @@ namespace {
 using detail::inverse_series;
 using detail::power_series;
 
-constexpr double RM = 8.31441;     // J/(mol·K), gas constant of the energy and entropy terms
+constexpr double RM = detail::GAS_CONSTANT_PER_MOL;  // J/(mol·K), of the energy and entropy terms
 constexpr double P0 = 101325.0;    // Pa, reference pressure of the ideal-gas entropies
 
 // Below this mole fraction a component is treated as absent: no logarithm of

@@ -1,6 +1,9 @@
 // Saturated water substance: saturation pressure, specific volume, enthalpy
 // and entropy of liquid water, of ice and of the saturated vapour over each,
-// by the correlations of Hyland and Wexler (1983) for the saturated states.
+// by the correlations of Hyland and Wexler (1983a, "Formulations for the
+// thermodynamic properties of the saturated phases of H2O from 173.15 K to
+// 473.15 K", ASHRAE Trans. 89(2A), 500-519); the saturation pressure over
+// ice is its eq. (18).
 //
 // Validity: ice from 173.15 K to the triple point 273.16 K, liquid water from
 // the triple point to 473.15 K (the range of the formulation). The routines
@@ -91,6 +94,9 @@ void saturated_vapour(double T, double k, double ps, double& vg, double& hg, dou
     const double T2 = T * T;
     const double ps2 = ps * ps;
     const double Z = 1.0 + Bp * ps + Cp * ps2;
+    // 461.52 J/(kg·K) (0.46152 kJ/(kg·K), and its half 0.23076): the
+    // formulation's own rounding of the gas constant over the molar mass of
+    // water, 8314.41/18.01528 = 461.5199.
     vg = Z * 461.52 * T / ps;
     hg = power_series(VAPOUR_H, T) - 0.46152 * T2 * dBp * ps - 0.23076 * T2 * dCp * ps2;
     // ps in Pa inside the logarithm.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
 #include "engine/saturation_pressure.h"
@@ -128,9 +129,8 @@ inline AirState air_state(double T, double P, double W)
     st.virdat = VIRDAT;
     // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P; below
     // the saturation temperature st.ps is the pure phase's own.
-    constexpr double EPSMW = 18.01528 / 28.9645;
-    const double v_ideal = 8314.41 / 28.9645 * (T + 273.15) * (1.0 + W / EPSMW) / P;
-    st.near_ideal = (hot || W <= EPSMW * st.ps / (P - st.ps)) && c.xa >= 1e-07
+    const double v_ideal = DRY_AIR_GAS_CONSTANT * (T + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
+    st.near_ideal = (hot || W <= MOLAR_MASS_RATIO * st.ps / (P - st.ps)) && c.xa >= 1e-07
                     && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
     return st;
 }
@@ -151,8 +151,7 @@ inline bool ideal_gas_fog(double t, double P, double W)
     const double ps = liquid_phase(t, P) ? liquid_saturation_pressure(T) : ice_saturation_pressure(T);
     if (!(ps < P))
         return false;
-    constexpr double EPSMW = 18.01528 / 28.9645;
-    return W > EPSMW * ps / (P - ps);
+    return W > MOLAR_MASS_RATIO * ps / (P - ps);
 }
 
 // The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set
@@ -249,7 +248,7 @@ private:
 };
 
 // The probe step a solver uses at x. The routines' steps are proportional to
-// x (plus a small offset for DEWPTT and WETTP), so at one point each they are
+// x (plus a small offset for WETTP), so at one point each they are
 // exactly 0, and near it so small that x + d rounds back to x: the probes then
 // coincide with the current point and the central slope is 0/0. There the
 // solver uses its `fallback` step instead; everywhere else its own step.

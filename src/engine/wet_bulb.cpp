@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
@@ -59,8 +60,8 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 // The balance at t for ideal-gas air and vapour, and its slope, from the
 // saturation pressure ps of the pure phase there, enhanced by Buck's linear
 // fit of the enhancement factor f in the pressure (1981, J. Appl. Meteorol.
-// 20, 1527, eq. 3a and 3b: f = 1.0007 + 3.46e-6·P over water, 1.0003 +
-// 4.18e-6·P over ice, P in hPa): ws = EPSMW·f·ps / (P - f·ps),
+// 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water, 1.0003 + 4.18e-6·P over
+// ice, P in hPa; as in dew_point.cpp): ws = EPSMW·f·ps / (P - f·ps),
 // hs = 1.006·t + ws·(2501 + 1.86·t), hc = 4.186·t (water) or -333.4 + 2.1·t
 // (ice), h = hs - (ws - W)·hc. The real balance differs by the change of f
 // with t and the virial terms, a few per cent at most below the saturation
@@ -73,7 +74,7 @@ struct IdealGasBalance {
 
 IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps)
 {
-    constexpr double EPSMW = 18.01528 / 28.9645;
+    constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
     const bool water = detail::liquid_phase(t, P);
     const double T = t + 273.15;
     const double dln_ps = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
