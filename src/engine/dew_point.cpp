@@ -139,8 +139,10 @@ double inverted(double target, double t, bool liquid, const LnEnhancement& f)
         t -= step;
         if (!std::isfinite(t))
             return NAN;
-        // Within a few units of the last place of T.
-        if (std::fabs(step) < 1e-13 * (t + 273.15))
+        // The closed form's curvature over its slope is about 1/T, so after
+        // a step below a microkelvin the next would be below 1e-14 K, under
+        // the last place of T: it is not taken.
+        if (std::fabs(step) < 1e-6)
             break;
     }
     return t;
