@@ -12,9 +12,8 @@ using engine::TCHECK;
 AirProperties air_properties(double t, double p, double w)
 {
     AirProperties a;
-    double s = 0.0;
     bool fog = false;
-    engine::equilibrium_air(t, p, w, a.v, a.h, s, fog);
+    engine::equilibrium_air(t, p, w, a.v, a.h, fog);
     return a;
 }
 

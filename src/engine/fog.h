@@ -67,6 +67,10 @@ struct EquilibriumAir {
 
 EquilibriumAir equilibrium_at(double t, double P, double W);
 
+// The same without the entropy (s is NaN): the same v and h, bit for bit,
+// without the logarithms of the moist air's entropy.
+EquilibriumAir equilibrium_volume_enthalpy(double t, double P, double W);
+
 // The same with the condensed water's liquid share given (0 all ice, 1 all
 // liquid), for fog at the freezing point, where water and ice coexist.
 EquilibriumAir equilibrium_at(double t, double P, double W, double liquid_share);
