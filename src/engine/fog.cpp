@@ -31,8 +31,9 @@ SaturatedAir saturated_air(double t, double P)
 {
     SaturatedAir a;
     a.sat = saturation_at(t, P);
-    double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
-    MSTAIR(t, P, a.sat.xas, a.sat.xws, va, vas, a.v, ha, has, a.h, sa, sas, a.s);
+    const MoistAirPoint pt = moist_air_volume_enthalpy(t, P, a.sat.xas, a.sat.xws);
+    a.v = pt.v;
+    a.h = pt.h;
     return a;
 }
 
