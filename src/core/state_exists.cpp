@@ -59,7 +59,9 @@ private:
 // the enthalpy of saturated air there.
 bool fog_has_less_enthalpy(double t, double p, double& h)
 {
-    if (at_or_above_saturation(t, p))
+    // Above 1 °C the water is liquid at every pressure and its enthalpy
+    // (4.2 kJ/kg and more) positive: no need to form it.
+    if (t > 1.0 || at_or_above_saturation(t, p))
         return false;
     double ps = 0, vc = 0, vg = 0, hc = 0, hg = 0, sc = 0, sg = 0;
     engine::NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, t > engine::freezing_point(p) ? 2 : 1);
