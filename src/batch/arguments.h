@@ -35,4 +35,8 @@ struct Options {
 // The options of ARGS (without the program name), or nothing with ERROR set.
 std::optional<Options> parse_arguments(const std::vector<std::string>& args, std::string& error);
 
+// The OPTIONS section of the help: every option with its value and what it
+// does, in the order of the table the command line is read by.
+std::string options_help();
+
 }  // namespace nimbaris::batch
