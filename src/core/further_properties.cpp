@@ -72,10 +72,10 @@ void add_further_properties(State& s, bool above_boiling)
         // Fog warmed at constant total water evaporates some of it: its heat
         // capacity is the slope of its equilibrium enthalpy, latent heat
         // included.
-        double v = 0.0, h_up = 0.0, h_down = 0.0, entropy = 0.0;
+        double v = 0.0, h_up = 0.0, h_down = 0.0;
         bool still_fog = false;
-        engine::equilibrium_air(s.tdb + FOG_STEP, p, w, v, h_up, entropy, still_fog);
-        engine::equilibrium_air(s.tdb - FOG_STEP, p, w, v, h_down, entropy, still_fog);
+        engine::equilibrium_air(s.tdb + FOG_STEP, p, w, v, h_up, still_fog);
+        engine::equilibrium_air(s.tdb - FOG_STEP, p, w, v, h_down, still_fog);
         s.cp = finite_or_nan((h_up - h_down) / (2.0 * FOG_STEP));
     } else {
         s.cp = finite_or_nan(engine::moist_air_cp(s.tdb, p, xa, xw));

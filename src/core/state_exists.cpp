@@ -59,7 +59,9 @@ private:
 // the enthalpy of saturated air there.
 bool fog_has_less_enthalpy(double t, double p, double& h)
 {
-    if (at_or_above_saturation(t, p))
+    // Above 1 °C the water is liquid at every pressure and its enthalpy
+    // (4.2 kJ/kg and more) positive: no need to form it.
+    if (t > 1.0 || at_or_above_saturation(t, p))
         return false;
     double ps = 0, vc = 0, vg = 0, hc = 0, hg = 0, sc = 0, sg = 0;
     engine::NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, t > engine::freezing_point(p) ? 2 : 1);
@@ -124,6 +126,22 @@ std::optional<AirProperties> wettest_air(double t, double p)
 std::optional<AirProperties> air_of_one_kg_per_kg(double t, double p)
 {
     return clean_air_properties(t, p, 1.0 / (PHYCON.EPSMW + 1.0));
+}
+
+// Whether an enthalpy (or volume) x lies so far below that of the air of
+// 1 kg/kg at t and p that it needs neither that air nor the wettest: below
+// half the ideal gas's. Up to 200 kPa and from 0 °C the real air of 1 kg/kg
+// stays within a few per cent of the ideal gas (its virial terms B·p/RT, at
+// most -0.07 there, and the residual enthalpy they carry), or has no clean
+// state at all, which leaves the entry to the solver either way.
+bool far_below_one_kg_per_kg(double t, double p, double x, bool volume)
+{
+    if (!(p <= 200000.0 && t >= 0.0))
+        return false;
+    // kJ/kg and m³/kg per kg of dry air, with 1 kg of vapour.
+    const double ideal = volume ? PHYCON.RGAS * 1e-3 * (t + 273.15) * (1.0 / PHYCON.AMASS + 1.0 / PHYCON.WMASS) / p
+                                : 1.006 * t + 2501.0 + 1.86 * t;
+    return x < 0.5 * ideal;
 }
 
 const std::string WETTEST_NOTE = "     THE LIMIT IS THE WETTEST AIR THE FORMULATION HOLDS AT THIS TDB.";
@@ -198,6 +216,8 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
                                           enthalpy_to_display(h_dry, u.cv), 9, 2, u.lb.HLAB)},
                            words::beyond("enthalpy", h, "below", h_dry, KJ_PER_KG,
                                          "that of dry air at this dry bulb and pressure"));
+        if (far_below_one_kg_per_kg(tdb, p, h, /*volume=*/false))
+            return ACCEPTED;
         if (const std::optional<AirProperties> one = air_of_one_kg_per_kg(tdb, p); one && !(h < one->h))
             if (const std::optional<AirProperties> wettest = wettest_air(tdb, p); wettest && !(h < wettest->h))
                 return refusal(Reason::no_physical_state,
@@ -218,6 +238,8 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
                                           volume_to_display(v_dry, u.cv), 9, 4, u.lb.VLAB)},
                            words::beyond("specific volume", v, "below", v_dry, M3_PER_KG,
                                          "that of dry air at this dry bulb and pressure"));
+        if (far_below_one_kg_per_kg(tdb, p, v, /*volume=*/true))
+            return ACCEPTED;
         if (const std::optional<AirProperties> one = air_of_one_kg_per_kg(tdb, p); one && !(v < one->v))
             if (const std::optional<AirProperties> wettest = wettest_air(tdb, p); wettest && !(v < wettest->v))
                 return refusal(Reason::no_physical_state,

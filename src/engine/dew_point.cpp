@@ -4,13 +4,23 @@
 // freezing point the saturation is over ice, so the result is then the frost
 // point. The saturation humidity ratio is continuous there (phase_boundary.cpp),
 // so every W has one dew point, rising with W.
-// An ideal-gas estimate starts a Newton iteration on ln xws(t) - ln xw, whose
-// first slope is that of ln ps from the saturation-pressure equations and
-// whose later slopes are the secant through the last two points: no probe
-// evaluations (the method's probes at t ± (0.01·t + 1e-05) cost two
-// saturated-air evaluations a step; the result moves within the tolerance).
+//
+// The vapour mole fraction of saturated air is xws = f·ps/p exactly (f the
+// enhancement factor), so the dew point solves ln ps(t) + ln f(t) = ln(xw·p).
+// The pure-phase ln ps is a cheap closed form that carries all but a
+// ten-thousandth of the temperature dependence; ln f changes by about 1e-5
+// per kelvin at atmospheric pressure. So each step inverts the saturation-
+// pressure equation exactly (a few Newton steps on the closed form, no
+// formulation call) with ln f taken from the points evaluated: constant from
+// the first, then the secant through the last two. From an ideal-gas start
+// the second evaluation lies within some 1e-5 K of the root and the point the
+// secant then gives within far less than the tolerance, which it is returned
+// without a third evaluation when the error bound below says so. (The
+// method's probes at t ± (0.01·t + 1e-05) cost two saturated-air evaluations
+// a step; the result moves within the tolerance.)
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
@@ -19,9 +29,9 @@ namespace nimbaris::engine {
 
 namespace {
 
+using detail::MOLAR_MASS_RATIO;
+
 constexpr int STEP_LIMIT = 20;
-// Water to dry air, as ENHANC forms Ws from the vapour mole fraction.
-constexpr double MOLAR_MASS_RATIO = 18.01528 / 28.9645;
 
 // Relative tolerance on W. An absolute tolerance (1e-08 kg/kg) is coarser
 // than W itself for very dry air: W = 1e-08 at -50 °C stopped 3 K off its
@@ -41,15 +51,20 @@ constexpr double ICE_ANCHOR_T = 173.15;    // K
 constexpr double ICE_ANCHOR_PS = 0.0014051;  // Pa
 constexpr double SUBLIMATION_OVER_R = 6150.0;  // K
 
+// Pa per inch of mercury.
+constexpr double PA_PER_INHG = 3386.389;
+
 // Ideal-gas dew point in °C: a fit of the saturation temperature in °F to the
-// logarithm of the vapour partial pressure in inches of mercury. The fit is a
+// logarithm of the vapour partial pressure in inches of mercury. The molar
+// mass ratio of the partial pressure is the fit's own, 0.62198, not the
+// engine's MOLAR_MASS_RATIO. The fit is a
 // parabola in alpha, so for vapour pressures below about 0.003 Pa it turns and
 // climbs again (W = 1e-10 at 101325 Pa gave about 86 °C, W below 5.5e-11
 // more than 100 °C); there the estimate comes from the line over ice instead.
 double ideal_gas_dew_point(double P, double W)
 {
     const double pw = P * W / (0.62198 + W);  // Pa
-    const double alpha = std::log(pw * 0.00029529980164712326);
+    const double alpha = std::log(pw * (1.0 / PA_PER_INHG));
     if (alpha < COLD_FIT_VERTEX) {
         const double T = 1.0 / (1.0 / ICE_ANCHOR_T - std::log(pw / ICE_ANCHOR_PS) / SUBLIMATION_OVER_R);
         return T - 273.15;
@@ -57,7 +72,7 @@ double ideal_gas_dew_point(double P, double W)
     double t = 79.047 + 30.579 * alpha + 1.8893 * (alpha * alpha);  // °F
     if (t < 32.0)
         t = 71.98 + 24.873 * alpha + 0.8927 * (alpha * alpha);
-    return (t + 459.67) * 0.5555555555555556 - 273.15;
+    return (t + 459.67) * (5.0 / 9.0) - 273.15;
 }
 
 // Saturation humidity ratio at t, or "undefined" at and above the saturation
@@ -77,6 +92,60 @@ SaturatedW saturated_w(double t, double P)
     // From Ws rather than ENHANC's 1 - xas, which has no digits left for
     // the vapour of very dry air.
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
+}
+
+// ln ps of the pure condensed phase at t and its slope d(ln ps)/dT.
+struct LnPs {
+    double value;
+    double slope;  // 1/K
+};
+
+LnPs ln_ps(double t, bool liquid)
+{
+    const double T = t + 273.15;
+    return liquid ? LnPs{detail::liquid_ln_ps(T), detail::liquid_ln_ps_slope(T)}
+                  : LnPs{detail::ice_ln_ps(T), detail::ice_ln_ps_slope(T)};
+}
+
+// ln f taken as g + g_slope·(t - t_at): the enhancement factor's logarithm
+// from the points evaluated.
+struct LnEnhancement {
+    double g = 0.0;
+    double g_slope = 0.0;  // 1/K
+    double t_at = 0.0;     // °C
+};
+
+// ln f of saturated air at total pressure P (Pa) by the linear fits of Buck
+// (1981, "New equations for computing vapor pressure and enhancement factor",
+// J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water,
+// 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
+double buck_ln_f(double P, bool liquid)
+{
+    const double hPa = 0.01 * P;
+    return std::log(liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa);
+}
+
+// The t (°C) at which ln ps(t) + ln f(t) = target over one phase, by Newton
+// steps on the closed form from t; NaN when they leave the finite numbers.
+// The sum rises with t by the slope of ln ps (positive at every temperature
+// of the formulation, extrapolations included), which ln f barely changes.
+double inverted(double target, double t, bool liquid, const LnEnhancement& f)
+{
+    constexpr int STEPS = 8;
+    for (int k = 0; k < STEPS; ++k) {
+        const LnPs l = ln_ps(t, liquid);
+        const double slope = l.slope + f.g_slope;
+        const double step = (l.value + f.g + f.g_slope * (t - f.t_at) - target) / slope;
+        t -= step;
+        if (!std::isfinite(t))
+            return NAN;
+        // The closed form's curvature over its slope is about 1/T, so after
+        // a step below a microkelvin the next would be below 1e-14 K, under
+        // the last place of T: it is not taken.
+        if (std::fabs(step) < 1e-6)
+            break;
+    }
+    return t;
 }
 
 }  // namespace
@@ -102,9 +171,10 @@ SaturatedW saturated_w(double t, double P)
 // ratio there has no dew point in the formulation: the routine warns
 // DEW_POINT_OUT_OF_RANGE and returns the floor.
 //
-// Decided here, where the design leaves it open: a secant slope that is not
-// a positive finite number (the same point twice, a point after one without
-// saturated air) gives way to the slope of ln ps at the current point.
+// Decided here, where the design leaves it open: ln f is taken as constant
+// after a point without saturated air or across the freezing point (whose
+// two phases have their own ln ps), and where the inversion leaves the finite
+// numbers the step is a Newton step on ln xws with the slope of ln ps.
 void DEWPTT(double P, double W, double& TDP)
 {
     if (W <= 0.0) {
@@ -112,19 +182,26 @@ void DEWPTT(double P, double W, double& TDP)
         return;
     }
     const double tol = W * RELATIVE_TOLERANCE;
-    // The Newton step is taken on the logarithm of the vapour mole fraction,
-    // ln xws(t) - ln xw, while the test stays on W. Ws = EPSMW·xws / (1 - xws)
-    // has a pole at the saturation temperature, so near it the slope of Ws
-    // says nothing and the steps crawl (W above about 10 kg/kg ran out of
-    // steps); xws reaches 1 there smoothly. Its logarithm follows ln ps, all
-    // but linear in 1/T, from the coldest frost point to the boiling limit.
+    // The steps are taken on the logarithm of the vapour mole fraction while
+    // the test stays on W. Ws = EPSMW·xws / (1 - xws) has a pole at the
+    // saturation temperature, so near it the slope of Ws says nothing and the
+    // steps crawl (W above about 10 kg/kg ran out of steps); xws reaches 1
+    // there smoothly, and its logarithm follows ln ps from the coldest frost
+    // point to the boiling limit.
     const double xw = W / (MOLAR_MASS_RATIO + W);
+    const double target = std::log(xw * P);
 
+    // The ideal-gas estimate, then the saturation temperature of the
+    // vapour's partial pressure over the pure phase, enhanced by Buck's
+    // linear fit of f in the pressure: within a few millikelvin of the dew
+    // point at atmospheric pressure.
     const double estimate = ideal_gas_dew_point(P, W);
+    const bool liquid_estimate = detail::liquid_phase(estimate, P);
+    const double pure = inverted(target, estimate, liquid_estimate, {buck_ln_f(P, liquid_estimate)});
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
     double warm = INFINITY;         // too warm (or no saturated air)
-    TDP = estimate;
+    TDP = std::isfinite(pure) ? pure : estimate;
 
     const auto note = [&](double t, const SaturatedW& s) {
         if (!s.defined || s.Ws > W)
@@ -154,8 +231,11 @@ void DEWPTT(double P, double W, double& TDP)
         warn("DEWPTT", DEW_POINT_OUT_OF_RANGE, TDP);
         return;
     }
+    // The last point evaluated with saturated air: its ln f and its phase.
+    bool have_previous = false;
     double t_previous = NAN;
-    double F_previous = NAN;
+    double g_previous = NAN;
+    bool liquid_previous = false;
     for (int n = 0;;) {
         const SaturatedW here = saturated_w(TDP, P);
         note(TDP, here);
@@ -164,34 +244,51 @@ void DEWPTT(double P, double W, double& TDP)
                 warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
                 return;
             }
+            have_previous = false;
             inside(0.5 * (TDP + cold));
             continue;
         }
 
         if (std::fabs(here.Ws - W) < tol)
             return;
-        const double F = std::log(here.xws / xw);
 
-        // The slope of ln xws: the secant through the previous point once
-        // there is one, else that of ln ps, which ln xws follows but for the
-        // slow change of the enhancement factor.
-        double D = 0.0;
-        if (n > 0 && TDP != t_previous)
-            D = (F - F_previous) / (TDP - t_previous);
-        if (!(D > 0.0) || !std::isfinite(D))
-            D = detail::liquid_phase(TDP, P) ? detail::liquid_ln_ps_slope(TDP + 273.15)
-                                             : detail::ice_ln_ps_slope(TDP + 273.15);
+        // ln f here, from xws = f·ps/p with the phase ENHANC took.
+        const bool liquid = detail::liquid_phase(TDP, P);
+        const LnPs l = ln_ps(TDP, liquid);
+        LnEnhancement f{std::log(here.xws) - l.value + std::log(P), 0.0, TDP};
+        const bool secant = have_previous && liquid_previous == liquid && t_previous != TDP;
+        if (secant) {
+            const double s = (f.g - g_previous) / (TDP - t_previous);
+            if (std::isfinite(s))
+                f.g_slope = s;
+        }
+        have_previous = true;
         t_previous = TDP;
-        F_previous = F;
+        g_previous = f.g;
+        liquid_previous = liquid;
 
-        // A slope of 0 (xws underflowing far below the root, say) gives no
-        // Newton step; the bracket still does.
-        const double next = D != 0.0 ? TDP - F / D : NAN;
+        double next = inverted(target, TDP, liquid, f);
+        if (!std::isfinite(next)) {
+            // The Newton step on ln xws with the slope of ln ps.
+            const double F = std::log(here.xws / xw);
+            next = l.slope != 0.0 ? TDP - F / l.slope : NAN;
+        }
         if (++n > STEP_LIMIT) {
             // The 21st step is applied and returned unchecked.
             if (std::isfinite(next))
                 TDP = next;
             warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
+            return;
+        }
+        // The secant's point is off the root by what the secant misses of
+        // ln f there, second order in the steps; the first-order change of ln
+        // f over the last step bounds it. When that bound lies below half the
+        // tolerance (on ln xws: ln Ws moves by d ln xws / (1 - xws)), the
+        // point is returned as it is: evaluating it would only confirm it.
+        if (secant && std::isfinite(next) && next > cold && next < warm
+            && detail::liquid_phase(next, P) == liquid
+            && std::fabs(f.g_slope * (next - TDP)) < 0.5 * RELATIVE_TOLERANCE * (1.0 - here.xws)) {
+            TDP = next;
             return;
         }
         if (!inside(next)) {

@@ -208,6 +208,8 @@ inline bool above_freezing_point(double t, double p)
 //   s    kJ/(kg dry air·K)  out  entropy
 //   fog  -                  out  W lies beyond the saturation humidity ratio
 void equilibrium_air(double t, double p, double W, double& v, double& h, double& s, bool& fog);
+// The same without the entropy, for callers that need v and h only.
+void equilibrium_air(double t, double p, double W, double& v, double& h, bool& fog);
 
 // ---------------------------------------------------------------- solvers
 

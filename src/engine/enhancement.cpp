@@ -1,6 +1,7 @@
 // Enhancement factor of saturated moist air and the composition it gives:
 // the vapour content of air saturated over liquid water or ice at a total
-// pressure, by the enhancement-factor equation of Hyland and Wexler (1983)
+// pressure, by the enhancement-factor equation of Hyland and Wexler (1983b,
+// ASHRAE Trans. 89(2A), 520-535; see virial.cpp)
 // (real-gas virial terms, condensed-phase compressibility, Henry's law for
 // air dissolved in the condensed phase), solved by fixed-point iteration.
 //
@@ -40,6 +41,33 @@ constexpr double KAPPA_LOW_DEN = 0.01967348;
 constexpr std::array<double, 6> KAPPA_HIGH = {
     50.884917, 0.62590623, 0.0013848668, 2.1603427e-05, -7.2087667e-08, 4.6545054e-10};
 constexpr double KAPPA_HIGH_DEN = 0.019859983;
+
+// Henry's law for air dissolved in liquid water: for nitrogen and for oxygen,
+// y = log10 of its solubility constant solves the quadratic
+// A·y² + (B0 + B1·τ)·y + (C0 + C1·τ + C2·τ²) = 0 in τ = 1000/T, whose root
+// is y = (-B + √(B² - 4AC)) / (2A). The coefficients as published; the
+// terms of the root in τ are formed from them below.
+struct HenryFit {
+    double A, B0, B1, C0, C1, C2;
+};
+constexpr HenryFit NITROGEN{0.1021, 0.03741, 0.019, 1.0, -0.851, 0.1482};
+constexpr HenryFit OXYGEN{0.0005943, 0.1076, 0.0512, 1.0, -0.8447, 0.147};
+
+// B² - 4AC in powers τ⁰, τ¹, τ² (for nitrogen -0.4070004919, 0.34897 and
+// -0.06016388).
+constexpr std::array<double, 3> discriminant(const HenryFit& f)
+{
+    return {f.B0 * f.B0 - 4.0 * f.A * f.C0, 2.0 * f.B0 * f.B1 - 4.0 * f.A * f.C1,
+            f.B1 * f.B1 - 4.0 * f.A * f.C2};
+}
+constexpr std::array<double, 3> NITROGEN_DISCRIMINANT = discriminant(NITROGEN);
+constexpr std::array<double, 3> OXYGEN_DISCRIMINANT = discriminant(OXYGEN);
+// 1/(2A): 1/0.2042 and 1/0.0011886.
+constexpr double NITROGEN_ROOT_SCALE = 1.0 / (2.0 * NITROGEN.A);
+constexpr double OXYGEN_ROOT_SCALE = 1.0 / (2.0 * OXYGEN.A);
+// The shares of nitrogen and oxygen in the dissolved air.
+constexpr double NITROGEN_SHARE = 0.78;
+constexpr double OXYGEN_SHARE = 0.22;
 
 // Henry's-law constant of air in ice, 1/Pa.
 constexpr double ICE_HENRY = 2.12862e-10;
@@ -83,18 +111,18 @@ Enhanced enhance(double t, double p, double ps, bool ice)
         else
             kappa = 1e-11 * power_series(KAPPA_HIGH, t) / (1.0 + KAPPA_HIGH_DEN * t);
 
-        // Solubility of nitrogen (0.78) and oxygen (0.22) in water;
-        // 4.897159647404505 = 1/0.2042 and 841.3259296651523 = 1/0.0011886.
+        // The solubility of nitrogen (a) and oxygen (b) in water: the root
+        // of each quadratic (the top of the file), its two terms scaled by
+        // 1/(2A) each (oxygen's square root divided by -2A).
         const double tau = 1000.0 / T;
-        const double a = 4.897159647404505 * (-0.03741 - 0.019 * tau)
-                         + 4.897159647404505
-                               * std::sqrt(-0.4070004919 + 0.34896997999999996 * tau
-                                           - 0.060163879999999996 * (tau * tau));
-        const double b = 841.3259296651523 * (-0.1076 - 0.0512 * tau)
-                         - std::sqrt(0.00920056 + 0.01302626084 * tau
-                                     + 0.0022719916000000003 * (tau * tau))
-                               / (-0.0011886);
-        kH = 1.0 / ((0.22 * std::pow(10.0, b) + 0.78 * std::pow(10.0, a)) * 10000.0 * 101325.0);
+        const auto& dn = NITROGEN_DISCRIMINANT;
+        const auto& dox = OXYGEN_DISCRIMINANT;
+        const double a = NITROGEN_ROOT_SCALE * (-NITROGEN.B0 - NITROGEN.B1 * tau)
+                         + NITROGEN_ROOT_SCALE * std::sqrt(dn[0] + dn[1] * tau + dn[2] * (tau * tau));
+        const double b = OXYGEN_ROOT_SCALE * (-OXYGEN.B0 - OXYGEN.B1 * tau)
+                         - std::sqrt(dox[0] + dox[1] * tau + dox[2] * (tau * tau)) / (-2.0 * OXYGEN.A);
+        kH = 1.0 / ((OXYGEN_SHARE * std::pow(10.0, b) + NITROGEN_SHARE * std::pow(10.0, a)) * 10000.0
+                    * 101325.0);
     }
 
     const double Baa = VIRDAT.BAA;

@@ -31,15 +31,19 @@ SaturatedAir saturated_air(double t, double P)
 {
     SaturatedAir a;
     a.sat = saturation_at(t, P);
-    double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
-    MSTAIR(t, P, a.sat.xas, a.sat.xws, va, vas, a.v, ha, has, a.h, sa, sas, a.s);
+    const MoistAirPoint pt = moist_air_volume_enthalpy(t, P, a.sat.xas, a.sat.xws);
+    a.v = pt.v;
+    a.h = pt.h;
     return a;
 }
 
 namespace {
 
 // liquid_share NaN: by the phase rule.
-EquilibriumAir equilibrium(double t, double P, double W, double liquid_share)
+// With `entropy` false (and no liquid share given) the moist air's entropy
+// is not formed (MSTAIR's volume and enthalpy alone, the same values) and
+// e.s is NaN.
+EquilibriumAir equilibrium(double t, double P, double W, double liquid_share, bool entropy = true)
 {
     EquilibriumAir e;
     const Saturation sat = saturation_at(t, P);
@@ -50,6 +54,20 @@ EquilibriumAir equilibrium(double t, double P, double W, double liquid_share)
     e.xw = W / (PHYCON.EPSMW + W);
     e.fog = is_fog(W, sat);
     double va = 0.0, vas = 0.0, ha = 0.0, has = 0.0, sa = 0.0, sas = 0.0;
+    if (!entropy && std::isnan(liquid_share)) {
+        // The blocks still belong to t.
+        const Composition comp = e.fog ? Composition{sat.xas, sat.xws} : composition_of(W, sat, false);
+        const MoistAirPoint pt = moist_air_volume_enthalpy(t, P, comp.xa, comp.xw);
+        e.v = pt.v;
+        e.h = pt.h;
+        e.s = NAN;
+        if (e.fog) {
+            const Condensate c = condensate_at(t, P);
+            e.v += (W - sat.Ws) * c.v;
+            e.h += (W - sat.Ws) * c.h;
+        }
+        return e;
+    }
     if (e.fog) {
         // The blocks still belong to t.
         MSTAIR(t, P, sat.xas, sat.xws, va, vas, e.v, ha, has, e.h, sa, sas, e.s);
@@ -80,6 +98,11 @@ EquilibriumAir equilibrium(double t, double P, double W, double liquid_share)
 
 EquilibriumAir equilibrium_at(double t, double P, double W) { return equilibrium(t, P, W, NAN); }
 
+EquilibriumAir equilibrium_volume_enthalpy(double t, double P, double W)
+{
+    return equilibrium(t, P, W, NAN, /*entropy=*/false);
+}
+
 EquilibriumAir equilibrium_at(double t, double P, double W, double liquid_share)
 {
     return equilibrium(t, P, W, liquid_share);
@@ -93,7 +116,7 @@ EquilibriumAir equilibrium_at(double t, double P, double W, double liquid_share)
 FogDryBulb fog_dry_bulb(double P, double W, double target, bool volume, double TDP)
 {
     const auto residual = [&](double t) {
-        const EquilibriumAir e = equilibrium_at(t, P, W);
+        const EquilibriumAir e = equilibrium_volume_enthalpy(t, P, W);
         return (volume ? e.v : e.h) - target;
     };
     const double tol = RELATIVE_TOLERANCE * (volume ? target : std::fmax(std::fabs(target), 1.0));
@@ -174,6 +197,14 @@ void equilibrium_air(double t, double p, double W, double& v, double& h, double&
     v = e.v;
     h = e.h;
     s = e.s;
+    fog = e.fog;
+}
+
+void equilibrium_air(double t, double p, double W, double& v, double& h, bool& fog)
+{
+    const detail::EquilibriumAir e = detail::equilibrium_volume_enthalpy(t, p, W);
+    v = e.v;
+    h = e.h;
     fog = e.fog;
 }
 

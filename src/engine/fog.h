@@ -43,11 +43,12 @@ struct Condensate {
 
 Condensate condensate_at(double t, double P);
 
-// Saturated air at t and P (not hot) with its volume, enthalpy and entropy
-// per kg of dry air. Leaves the blocks at t.
+// Saturated air at t and P (not hot) with its volume and enthalpy per kg of
+// dry air (the fog tests of options 3 and 5 compare no more). Leaves the
+// blocks at t.
 struct SaturatedAir {
     Saturation sat;
-    double v = 0.0, h = 0.0, s = 0.0;
+    double v = 0.0, h = 0.0;  // per kg dry air (MSTAIR's, without its entropy)
 };
 
 SaturatedAir saturated_air(double t, double P);
@@ -66,6 +67,10 @@ struct EquilibriumAir {
 };
 
 EquilibriumAir equilibrium_at(double t, double P, double W);
+
+// The same without the entropy (s is NaN): the same v and h, bit for bit,
+// without the logarithms of the moist air's entropy.
+EquilibriumAir equilibrium_volume_enthalpy(double t, double P, double W);
 
 // The same with the condensed water's liquid share given (0 all ice, 1 all
 // liquid), for fog at the freezing point, where water and ice coexist.

@@ -21,6 +21,12 @@ void condensed_phase(double t, int phase, double& ps, double& hc);
 // would send and counts as an MSTAIR call. Needs VIRCOE for the same t.
 double moist_air_enthalpy(double t, double p, double xa, double xw);
 
+// The same enthalpy without a VIRCOE call before: it sets PHYCON and VIRDAT
+// for t itself (as VIRCOE would, bit for bit), without the saturation
+// pressure VIRCOE forms too, and keeps nothing in the formulation memo. For
+// the heat capacity, whose two temperatures nothing else evaluates.
+double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw);
+
 // The volume and enthalpy of MSTAIR at one point, and what its entropy needs
 // later: the inputs and the mixture's molar volume (cm³/mol).
 struct MoistAirPoint {

@@ -22,13 +22,6 @@ namespace {
 // larger one loses digits.
 constexpr double DT = 0.01;
 
-double enthalpy(double t, double p, double xa, double xw)
-{
-    double ps = 0.0;
-    VIRCOE(t, p, ps);
-    return detail::moist_air_enthalpy(t, p, xa, xw);
-}
-
 }  // namespace
 
 // cp = dh/dT at constant xa, xw and p, of the moist-air enthalpy of MSTAIR.
@@ -40,8 +33,10 @@ double enthalpy(double t, double p, double xa, double xw)
 // Leaves PHYCON and VIRDAT at t - DT; sends MSTAIR's warnings.
 double moist_air_cp(double t, double p, double xa, double xw)
 {
-    const double h_plus = enthalpy(t + DT, p, xa, xw);
-    const double h_minus = enthalpy(t - DT, p, xa, xw);
+    // The virial coefficients at each temperature without VIRCOE's
+    // saturation pressure, which the enthalpy does not need.
+    const double h_plus = detail::moist_air_enthalpy_of_its_own(t + DT, p, xa, xw);
+    const double h_minus = detail::moist_air_enthalpy_of_its_own(t - DT, p, xa, xw);
     return (h_plus - h_minus) / (2.0 * DT);
 }
 

@@ -25,6 +25,7 @@
 // the defined stand-in noted at the routine.
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/fog.h"
 #include "engine/solver_support.h"
@@ -108,15 +109,19 @@ Outputs saturated_or_fog(double TDB, double P, double W, double liquid_share = N
 // dry bulb of the target: that of fog, taking its condensed water as vapour,
 // lies below the real dry bulb (the enthalpy and volume of vapour exceed those
 // of the water), which lies below TDP; the real gas departs from the ideal
-// one by less than 3 % in T (volume: the compressibility stays below 1.03)
-// or 2 K (enthalpy) up to 200 °C.
+// one by less than 2 K in T (enthalpy) up to 200 °C, and by less than the
+// compressibility's excess over 1 (volume). That excess is the virial terms'
+// B·P/RT + C·(P/RT)², below 0.02 at 5000 kPa and 200 °C (dry air; vapour
+// only lowers it) and falling with the pressure: 0.03 times the pressure
+// over 5000 kPa bounds it (0.0006 at 101.325 kPa), so that at atmospheric
+// pressure only air within a kelvin or so of its dew point is evaluated.
 bool saturated_or_fog_by_w(double W, double P, double TDP, double target, bool volume, double& TDB,
                            Outputs& o)
 {
-    constexpr double EPSMW = 18.01528 / 28.9645;
     if (volume) {
-        const double T_ideal = target * P / (8314.41 / 28.9645 * (1.0 + W / EPSMW));  // K
-        if (T_ideal > 1.03 * (TDP + 273.15) + 1.0)
+        const double T_ideal = target * P / (detail::DRY_AIR_GAS_CONSTANT * (1.0 + W / detail::MOLAR_MASS_RATIO));  // K
+        const double largest_z = 1.0 + 0.03 * P / 5.0e6;
+        if (T_ideal > largest_z * (TDP + 273.15) + 0.01)
             return false;
     } else if ((target - 2501.0 * W) / (1.006 + 1.86 * W) > TDP + 2.0) {
         return false;

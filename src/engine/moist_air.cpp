@@ -1,7 +1,8 @@
 // Volume, enthalpy and entropy of moist air of known composition, treated as a
 // real-gas mixture of dry air and water vapour by the virial equation of state
 // truncated after the third coefficient, with the ideal-gas properties and the
-// mixture rules of Hyland and Wexler (1983).
+// mixture rules of Hyland and Wexler (1983b, ASHRAE Trans. 89(2A), 520-535;
+// see virial.cpp).
 //
 // Validity: 173.15 K to 473.15 K, up to 5 MPa. References: dry air at 0 °C
 // and 101325 Pa has zero enthalpy and entropy; the vapour terms are referred
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
@@ -22,7 +24,7 @@ namespace {
 using detail::inverse_series;
 using detail::power_series;
 
-constexpr double RM = 8.31441;     // J/(mol·K), gas constant of the energy and entropy terms
+constexpr double RM = detail::GAS_CONSTANT_PER_MOL;  // J/(mol·K), of the energy and entropy terms
 constexpr double P0 = 101325.0;    // Pa, reference pressure of the ideal-gas entropies
 
 // Below this mole fraction a component is treated as absent: no logarithm of
@@ -133,7 +135,10 @@ struct TemperatureTerms {
     double ha, sa, Sa0, Sw0, ln_p_ratio;
 };
 
-TemperatureTerms temperature_terms(double t, double p)
+// The terms at t and p with e1734 = exp(1734.29/T) and e3645 = exp(3645.09/T),
+// the two exponentials of B'ww and C'ww (1734.29, the exponent constant of
+// B'ww in VIRCOE).
+TemperatureTerms temperature_terms(double t, double p, double e1734, double e3645)
 {
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
@@ -144,18 +149,6 @@ TemperatureTerms temperature_terms(double t, double p)
     const double Caaa = VIRDAT.CAA;
     const double Caww = VIRDAT.CAWW;
     const double Cpww = VIRDAT.CWWP;
-
-    // The two exponentials are those of B'ww and C'ww, which VIRCOE has just
-    // formed at the same temperature (1734.29, the exponent constant of B'ww
-    // in VIRCOE).
-    double e1734 = 0.0, e3645 = 0.0;
-    if (const detail::VirialResult* r = detail::FORMULATION_MEMO.vircoe.find_at(t)) {
-        e1734 = r->e1734;
-        e3645 = r->e3645;
-    } else {
-        e1734 = std::exp(1734.29 / T);
-        e3645 = std::exp(3645.09 / T);
-    }
 
     TemperatureTerms k{};
     // Temperature derivatives, each scaled by DSCALE as it is formed; dBww and
@@ -178,6 +171,16 @@ TemperatureTerms temperature_terms(double t, double p)
     k.Ha0 = power_series(HA0, T);
     k.Hw0 = power_series(HW0, T);
     return k;
+}
+
+// The same, with the two exponentials VIRCOE has just formed at the same
+// temperature.
+TemperatureTerms temperature_terms(double t, double p)
+{
+    if (const detail::VirialResult* r = detail::FORMULATION_MEMO.vircoe.find_at(t))
+        return temperature_terms(t, p, r->e1734, r->e3645);
+    const double T = t + 273.15;
+    return temperature_terms(t, p, std::exp(1734.29 / T), std::exp(3645.09 / T));
 }
 
 void complete_terms(double t, double p, TemperatureTerms& k)
@@ -366,6 +369,24 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
     else
         formed = temperature_terms(t, p);
     const TemperatureTerms& k = found ? *found : formed;
+    const MixtureVirial m = mixture_virial(xa, xw, k);
+    double vm = 0.0;
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
+    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
+
+    report(mixture, specific_volume(vm, xa));
+    report(k.dry_air, k.va);
+    return h;
+}
+
+double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
+{
+    ++FORMULATION_CALLS.MSTAIR;
+    const double T = t + 273.15;
+    set_engine_constants();
+    double e1734 = 0.0, e3645 = 0.0;
+    VIRDAT = virial_coefficients(T, e1734, e3645);
+    const TemperatureTerms k = temperature_terms(t, p, e1734, e3645);
     const MixtureVirial m = mixture_virial(xa, xw, k);
     double vm = 0.0;
     const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);

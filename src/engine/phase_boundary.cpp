@@ -19,6 +19,7 @@
 // that air in the step had two dew points.
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
 #include "engine/saturation_pressure.h"
@@ -32,7 +33,7 @@ namespace {
 // boiling point and no condensed water exists there anyway), or where the
 // equation gives no root.
 constexpr double ICE_POINT = 0.0;
-constexpr double TRIPLE_POINT = 0.01;  // °C, 273.16 K
+using detail::TRIPLE_POINT_C;
 constexpr int STEP_LIMIT = 10;
 
 // The freezing point of the last pressure asked for on this thread.
@@ -67,7 +68,7 @@ double solve_freezing_point(double p)
 {
     // Newton steps from the triple point; the difference falls with t at
     // the rate of ln(ps over liquid) - ln(ps over ice), nearly linear here.
-    double t = 0.01;
+    double t = TRIPLE_POINT_C;
     for (int n = 0; n < STEP_LIMIT; ++n) {
         const double F = saturation_difference(t, p);
         const double T = t + 273.15;
@@ -95,7 +96,7 @@ double freezing_point(double p)
     // infinite total pressure (the value API's saturation_pressure), and
     // switches at the triple point.
     if (!std::isfinite(p))
-        return TRIPLE_POINT;
+        return TRIPLE_POINT_C;
     if (p != LAST.p) {
         LAST.t = solve_freezing_point(p);
         LAST.p = p;

@@ -1,6 +1,9 @@
 // Saturated water substance: saturation pressure, specific volume, enthalpy
 // and entropy of liquid water, of ice and of the saturated vapour over each,
-// by the correlations of Hyland and Wexler (1983) for the saturated states.
+// by the correlations of Hyland and Wexler (1983a, "Formulations for the
+// thermodynamic properties of the saturated phases of H2O from 173.15 K to
+// 473.15 K", ASHRAE Trans. 89(2A), 500-519); the saturation pressure over
+// ice is its eq. (18).
 //
 // Validity: ice from 173.15 K to the triple point 273.16 K, liquid water from
 // the triple point to 473.15 K (the range of the formulation). The routines
@@ -91,6 +94,9 @@ void saturated_vapour(double T, double k, double ps, double& vg, double& hg, dou
     const double T2 = T * T;
     const double ps2 = ps * ps;
     const double Z = 1.0 + Bp * ps + Cp * ps2;
+    // 461.52 J/(kg·K) (0.46152 kJ/(kg·K), and its half 0.23076): the
+    // formulation's own rounding of the gas constant over the molar mass of
+    // water, 8314.41/18.01528 = 461.5199.
     vg = Z * 461.52 * T / ps;
     hg = power_series(VAPOUR_H, T) - 0.46152 * T2 * dBp * ps - 0.23076 * T2 * dCp * ps2;
     // ps in Pa inside the logarithm.
@@ -135,24 +141,27 @@ double ice_enthalpy(double T, double ps) { return power_series(ICE_H, T) + 1.07e
 
 namespace detail {
 
-double liquid_saturation_pressure(double T)
+double liquid_ln_ps(double T)
 {
     // Each power is formed before its coefficient multiplies it, as written.
     const auto& c = LIQUID_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T));
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T);
 }
 
-double ice_saturation_pressure(double T)
+double ice_ln_ps(double T)
 {
     const auto& c = ICE_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
     const double T4 = T3 * T;
-    return std::exp(c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4
-                    + c[6] * std::log(T));
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * std::log(T);
 }
+
+double liquid_saturation_pressure(double T) { return std::exp(liquid_ln_ps(T)); }
+
+double ice_saturation_pressure(double T) { return std::exp(ice_ln_ps(T)); }
 
 double liquid_ln_ps_slope(double T)
 {

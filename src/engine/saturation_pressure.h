@@ -5,6 +5,11 @@
 
 namespace nimbaris::engine::detail {
 
+// ln ps (ps in Pa) over liquid water and over ice at T (K): the exponents of
+// the two equations below.
+double liquid_ln_ps(double T);
+double ice_ln_ps(double T);
+
 // Saturation pressure (Pa) over liquid water at T (K).
 double liquid_saturation_pressure(double T);
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
 #include "engine/saturation_pressure.h"
@@ -84,9 +85,13 @@ inline Composition composition_of(double W, const Saturation& sat, bool dry_air_
 }
 
 // Real-gas state of air of humidity ratio W at a trial dry bulb T: the state
-// evaluation of the dry-bulb iterations (VIRCOE, ENHANC, composition, MSTAIR).
+// evaluation of the dry-bulb iterations (VIRCOE, composition, MSTAIR).
 // The iterations compare only v or h; the entropy, five logarithms of MSTAIR,
 // is formed only for the point they return (entropy_of), not at every trial.
+// The composition of air of known W is xw = W / (EPSMW + W) at every
+// temperature, so a trial needs no saturated air (ENHANC): the mu form of
+// composition_of is that to the last bits, and the relative humidity, which
+// does need the saturated air, is formed once at the dry bulb returned.
 struct AirState {
     double ps = 0.0;  // Pa, saturation pressure at T, capped at P
     double xw = 0.0;  // vapour mole fraction
@@ -95,8 +100,9 @@ struct AirState {
     MoistAirPoint point{};  // what the entropy needs, with the blocks at T
     VirDat virdat{};
     // Whether the dry-bulb iterations may step on an ideal-gas slope here:
-    // air below saturation whose volume lies within NEAR_IDEAL of the ideal
-    // gas's. Fog (more vapour than saturated air holds at T, all of it taken
+    // air below saturation (judged on the pure phase's saturation pressure,
+    // without the enhancement factor) whose volume lies within NEAR_IDEAL of
+    // the ideal gas's. Fog (more vapour than saturated air holds at T, all of it taken
     // as vapour) and dense air (at 5 MPa and -100 °C the volume is 20 % below
     // the ideal gas's) depart from the ideal gas in slope too, and a step on
     // it can land far off, even where MSTAIR finds no gas volume at all.
@@ -109,19 +115,22 @@ constexpr double NEAR_IDEAL = 0.01;
 
 inline AirState air_state(double T, double P, double W)
 {
-    const Saturation sat = saturation_at(T, P);
-    const Composition c = composition_of(W, sat, /*dry_air_from_w=*/true);
     AirState st;
-    st.ps = sat.ps;
+    VIRCOE(T, P, st.ps);
+    const bool hot = st.ps == P;
+    // W = 0 would make xa = EPSMW·xw / W a 0/0: dry air, xa = 1 - xw = 1.
+    Composition c;
+    c.xw = W / (PHYCON.EPSMW + W);
+    c.xa = (hot || W == 0.0) ? 1.0 - c.xw : PHYCON.EPSMW * c.xw / W;
     st.xw = c.xw;
     st.point = moist_air_volume_enthalpy(T, P, c.xa, c.xw);
     st.v = st.point.v;
     st.h = st.point.h;
     st.virdat = VIRDAT;
-    // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P.
-    constexpr double EPSMW = 18.01528 / 28.9645;
-    const double v_ideal = 8314.41 / 28.9645 * (T + 273.15) * (1.0 + W / EPSMW) / P;
-    st.near_ideal = (sat.hot || W <= sat.Ws) && c.xa >= 1e-07
+    // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P; below
+    // the saturation temperature st.ps is the pure phase's own.
+    const double v_ideal = DRY_AIR_GAS_CONSTANT * (T + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
+    st.near_ideal = (hot || W <= MOLAR_MASS_RATIO * st.ps / (P - st.ps)) && c.xa >= 1e-07
                     && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
     return st;
 }
@@ -142,8 +151,7 @@ inline bool ideal_gas_fog(double t, double P, double W)
     const double ps = liquid_phase(t, P) ? liquid_saturation_pressure(T) : ice_saturation_pressure(T);
     if (!(ps < P))
         return false;
-    constexpr double EPSMW = 18.01528 / 28.9645;
-    return W > EPSMW * ps / (P - ps);
+    return W > MOLAR_MASS_RATIO * ps / (P - ps);
 }
 
 // The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set
@@ -219,7 +227,8 @@ public:
         const double secant = converging ? (F - previous_F_) / (t - previous_t_) : NAN;
         previous_t_ = t;
         previous_F_ = F;
-        if (secant > 0.0 && std::isfinite(secant)) {
+        secant_ = secant > 0.0 && std::isfinite(secant);
+        if (secant_) {
             ideal_step_ = false;
             return secant;
         }
@@ -227,14 +236,19 @@ public:
         return ideal_step_ && ideal > 0.0 && std::isfinite(ideal) ? ideal : NAN;
     }
 
+    // Whether the last slope given was the secant, and the point before the
+    // current one that it ran through.
+    bool secant() const { return secant_; }
+
 private:
     double previous_t_ = NAN;  // the current point of the step before, and its residual
     double previous_F_ = NAN;
     bool ideal_step_ = false;  // the step before took (or was offered) the ideal-gas slope
+    bool secant_ = false;      // the last slope given was the secant
 };
 
 // The probe step a solver uses at x. The routines' steps are proportional to
-// x (plus a small offset for DEWPTT and WETTP), so at one point each they are
+// x (plus a small offset for WETTP), so at one point each they are
 // exactly 0, and near it so small that x + d rounds back to x: the probes then
 // coincide with the current point and the central slope is 0/0. There the
 // solver uses its `fallback` step instead; everywhere else its own step.

@@ -1,12 +1,16 @@
 // Second and third virial coefficients of dry air, of water vapour and of
 // their air-water cross interactions, by the correlations of Hyland and
-// Wexler (1983), and the engine constants they are used with.
+// Wexler (1983b, "Formulations for the thermodynamic properties of dry air
+// from 173.15 K to 473.15 K, and of saturated moist air from 173.15 K to
+// 372.15 K, at pressures to 5 MPa", ASHRAE Trans. 89(2A), 520-535), and
+// the engine constants they are used with (constants.h).
 //
 // Validity: 173.15 K to 473.15 K. Coefficients in cm³/mol and cm⁶/mol²;
 // the water-vapour coefficients of the pressure series in 1/Pa and 1/Pa².
 #include <array>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
 #include "engine/polynomial.h"
@@ -45,10 +49,10 @@ namespace detail {
 void set_engine_constants()
 {
     PHYCON.DSCALE = 1.0;
-    PHYCON.AMASS = 28.9645;
-    PHYCON.WMASS = 18.01528;
+    PHYCON.AMASS = AIR_MOLAR_MASS;
+    PHYCON.WMASS = WATER_MOLAR_MASS;
     PHYCON.EPSMW = PHYCON.WMASS / PHYCON.AMASS;
-    PHYCON.RGAS = 8314410.0;
+    PHYCON.RGAS = GAS_CONSTANT;
 }
 
 VirDat virial_coefficients(double T, double& e1734, double& e3645)
@@ -62,8 +66,8 @@ VirDat virial_coefficients(double T, double& e1734, double& e3645)
     e3645 = std::exp(3645.09 / T);
     v.BWWP = 7e-09 - 1.47184e-09 * e1734;
     v.CWWP = 1.04e-15 - 3.35297e-18 * e3645;
-    const double RT = 8314410.0 * T;
-    v.BWW = v.BWWP * 8314410.0 * T;
+    const double RT = GAS_CONSTANT * T;
+    v.BWW = v.BWWP * GAS_CONSTANT * T;
     v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
     v.BAW = inverse_series(BAW_COEF, T);
     v.CAAW = inverse_series(CAAW_COEF, T);

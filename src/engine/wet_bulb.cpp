@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
@@ -57,10 +58,13 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 }
 
 // The balance at t for ideal-gas air and vapour, and its slope, from the
-// saturation pressure ps of the pure phase there: ws = EPSMW·ps / (P - ps),
+// saturation pressure ps of the pure phase there, enhanced by Buck's linear
+// fit of the enhancement factor f in the pressure (1981, J. Appl. Meteorol.
+// 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water, 1.0003 + 4.18e-6·P over
+// ice, P in hPa; as in dew_point.cpp): ws = EPSMW·f·ps / (P - f·ps),
 // hs = 1.006·t + ws·(2501 + 1.86·t), hc = 4.186·t (water) or -333.4 + 2.1·t
-// (ice), h = hs - (ws - W)·hc. The real balance differs by the enhancement
-// factor and the virial terms, a few per cent at most below the saturation
+// (ice), h = hs - (ws - W)·hc. The real balance differs by the change of f
+// with t and the virial terms, a few per cent at most below the saturation
 // temperature, so a Newton step on its slope gains two decimals at the cost
 // of no evaluation.
 struct IdealGasBalance {
@@ -70,12 +74,14 @@ struct IdealGasBalance {
 
 IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps)
 {
-    constexpr double EPSMW = 18.01528 / 28.9645;
+    constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
     const bool water = detail::liquid_phase(t, P);
     const double T = t + 273.15;
     const double dln_ps = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
-    const double ws = EPSMW * ps / (P - ps);
-    const double dws = ws * P / (P - ps) * dln_ps;
+    const double hPa = 0.01 * P;
+    const double fps = (water ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa) * ps;
+    const double ws = EPSMW * fps / (P - fps);
+    const double dws = ws * P / (P - fps) * dln_ps;
     const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
     const double dhc = water ? 4.186 : 2.1;
     return {1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc,
@@ -84,8 +90,10 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps)
 
 // The first guess refined on the ideal-gas balance (with the saturation
 // pressure of the pure phase): a few Newton steps that cost no formulation
-// call and bring the guess to within a few hundredths of a kelvin of the real
-// wet bulb, where (TDB + TDP)/2 lies kelvins off. The wet bulb of air below
+// call and bring the guess to within a few millikelvin of the real wet bulb,
+// where (TDB + TDP)/2 lies kelvins off. The balance is closed on the ideal
+// gas's own enthalpy H of the air at TDB, which carries the real gas's
+// departure from it at TDB over to the ideal balance. The wet bulb of air below
 // saturation lies between its dew point and its dry bulb (of fog, between the
 // two the other way round), and the refined guess is kept there; any trouble
 // (a pressure at or above P, a number that is not finite) keeps the guess as
@@ -179,7 +187,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     if (hot)
         t = TDP + 10.0;
     else
-        t = ideal_gas_wet_bulb(t, TDB, TDP, H, W, P);
+        t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), W, P);
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
@@ -260,6 +268,8 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     };
 
     detail::NewtonSlope slope;
+    double t_before = NAN;            // the point evaluated before t
+    double ideal_slope_before = NAN;  // and the ideal-gas balance's slope there
     for (int n = 0;;) {
         const Balance here = balance_at(t, W, P, limit);
         note(t, here);
@@ -294,7 +304,31 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         // The slope (solver_support.h): the secant, else that of the
         // ideal-gas balance, else the probes. The ideal slope does not serve
         // steam, whose residual is scaled.
-        double D = slope.next(t, F, W <= STEAM_W, ideal_gas_balance(t, W, P, here.ps).slope);
+        const double ideal_slope = ideal_gas_balance(t, W, P, here.ps).slope;
+        double D = slope.next(t, F, W <= STEAM_W, ideal_slope);
+        if (slope.secant() && W <= STEAM_W) {
+            // The secant's root is off the balance's by the curvature the
+            // line misses: the residual there is about c/2·(next - t)·(next
+            // - t_before), with c the balance's curvature, which the
+            // ideal-gas balance's slopes at the two points give to within a
+            // few per cent (taken four times over). Below half the tolerance
+            // the root is the wet bulb, returned without evaluating it again.
+            const double c = (ideal_slope - ideal_slope_before) / (t - t_before);
+            const double correction = std::fabs(F) / D;
+            const double next = too_warm ? t - correction : t + correction;
+            const bool liquid_next = detail::liquid_phase(next, P);
+            if (std::isfinite(c) && std::isfinite(next) && next > cold && next < warm
+                && liquid_next == liquid
+                && 2.0 * std::fabs(c) * std::fabs((next - t) * (next - t_before)) < 0.5 * tol) {
+                TWB = next;
+                const double T = next + 273.15;
+                PSATWB = liquid_next ? detail::liquid_saturation_pressure(T)
+                                     : detail::ice_saturation_pressure(T);
+                return;
+            }
+        }
+        t_before = t;
+        ideal_slope_before = ideal_slope;
         if (std::isnan(D)) {
             // Negative below -0.01 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(t, 0.001 * t + 1e-05, 1e-05);

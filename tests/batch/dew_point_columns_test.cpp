@@ -84,7 +84,10 @@ TEST(BatchDewPoint, TheHeaderNamesAndTheOutputColumns)
 
 // Every value of a row is the value API's state, the further properties
 // included; a row the pair refuses carries the refusal; MU is empty above the
-// boiling point.
+// boiling point. The inputs (dry bulb and dew point) are written as typed
+// wherever the state's value is the typed number but for a few units in its
+// last place: the dew point comes back from the dew-point solver, which finds
+// it to within its tolerance.
 TEST(BatchDewPoint, RowsAreTheValueApisStates)
 {
     const RunOutput r = run({}, "TDB,TDP,P\n20,10,101.325\n-10,-30,90\n150,60,101.325\n20,21,101.325\n");
@@ -100,8 +103,14 @@ TEST(BatchDewPoint, RowsAreTheValueApisStates)
         EXPECT_EQ(row[1], status_name(out.status));
         const State& s = out.state;
         const PropertyRow p = property_row(s, in[i][2]);
-        for (std::size_t col = 0; col < 11; ++col)
-            EXPECT_EQ(row[FIRST_VALUE + col], exact(p[col])) << "row " << i << " column " << col + 1;
+        for (std::size_t col = 0; col < 11; ++col) {
+            // The dry bulb and the dew point (columns 1 and 3) are the row's inputs.
+            const double typed = col == 0 ? in[i][0] : in[i][1];
+            const bool echoed = (col == 0 || col == 2)
+                                && std::fabs(p[col] - typed)
+                                       <= 4.0 * (std::nextafter(std::fabs(typed), INFINITY) - std::fabs(typed));
+            EXPECT_EQ(row[FIRST_VALUE + col], exact(echoed ? typed : p[col])) << "row " << i << " column " << col + 1;
+        }
         EXPECT_EQ(row[RHO_AT], exact(s.rho));
         EXPECT_EQ(row[RHO_AT + 1], exact(s.q));
         EXPECT_EQ(row[RHO_AT + 2], exact(s.pv / 1000.0));

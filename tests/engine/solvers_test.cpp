@@ -39,6 +39,17 @@ SaturatedAir saturated_air(double t, double P)
     return a;
 }
 
+// WETTP's tolerance on the enthalpy h (kJ/kg dry air), as it forms it.
+double wet_bulb_tolerance(double h)
+{
+    double tol = std::fabs(h) * 1e-07;
+    if (h < 5.0)
+        tol = std::fabs(h) * 1e-05;
+    if (h < 1e-06)
+        tol = 1e-08;
+    return tol;
+}
+
 // ------------------------------------------------------------------ DEWPTT
 
 struct DewCase {
@@ -87,6 +98,32 @@ TEST(DewPoint, ToleranceIsRelativeToTheHumidityRatio)
         DEWPTT(P0, W, tdp);
         EXPECT_LT(std::fabs(saturated_w(tdp, P0) - W), W * 1e-09) << W;
         EXPECT_TRUE(warnings.warnings.empty()) << W;
+    }
+}
+
+// The solver returns the point its last step gives without evaluating it
+// when its own error bound says it meets the tolerance: every point it
+// returns must meet it when evaluated, from 1 kPa to 5000 kPa, from frost
+// points far below the ice equation's range to dew points near boiling.
+TEST(DewPoint, EveryPointReturnedMeetsTheToleranceAtEveryPressure)
+{
+    for (const double P : {1000.0, 20000.0, P0, 1.0e6, 5.0e6}) {
+        for (const double share : {1e-6, 0.01, 0.3, 0.9, 0.999}) {
+            // A share of the saturation humidity ratio at 0, 25 and 80 °C
+            // (below the boiling point of P).
+            for (const double t : {0.0, 25.0, 80.0}) {
+                bool boiling = false;
+                TCHECK(t, P, boiling);
+                if (boiling)
+                    continue;
+                const double W = share * saturated_w(t, P);
+                WarningCapture warnings;
+                double tdp = 0;
+                DEWPTT(P, W, tdp);
+                EXPECT_TRUE(warnings.warnings.empty()) << P << " " << W;
+                EXPECT_LT(std::fabs(saturated_w(tdp, P) - W), W * 1e-09) << P << " " << W;
+            }
+        }
     }
 }
 
@@ -178,13 +215,41 @@ TEST(WetBulb, BalanceClosesWithinItsTolerance)
 
         double hstar = 0, ps_twb = 0;
         HWHSWS(twb, c.W, c.P, hstar, ps_twb);
-        double tol = std::fabs(h) * 1e-07;
-        if (h < 5.0)
-            tol = std::fabs(h) * 1e-05;
-        if (h < 1e-06)
-            tol = 1e-08;
-        EXPECT_LT(std::fabs(hstar - h), tol) << c.what;
+        EXPECT_LT(std::fabs(hstar - h), wet_bulb_tolerance(h)) << c.what;
         EXPECT_EQ(psatwb, ps_twb) << c.what << ": PSATWB belongs to the TWB returned";
+    }
+}
+
+// The same for the wet bulb, whose last secant root is returned unevaluated
+// when the ideal balance's curvature bounds its residual: over pressures and
+// humidities, each returned point balances within the tolerance when
+// evaluated, and PSATWB is the saturation pressure there.
+TEST(WetBulb, EveryPointReturnedBalancesAtEveryPressure)
+{
+    for (const double P : {20000.0, P0, 1.0e6, 5.0e6}) {
+        for (const double TDB : {-20.0, 5.0, 30.0, 60.0}) {
+            bool boiling = false;
+            TCHECK(TDB, P, boiling);
+            if (boiling)
+                continue;
+            for (const double share : {0.0, 0.2, 0.7, 0.98}) {
+                const double W = share * saturated_w(TDB, P);
+                WarningCapture warnings;
+                double tdp = 0, ps = 0, va = 0, vas = 0, v = 0, ha = 0, has = 0, h = 0, sa = 0, sas = 0, s = 0;
+                DEWPTT(P, W, tdp);
+                VIRCOE(TDB, P, ps);
+                const double xw = W / (PHYCON.EPSMW + W);
+                MSTAIR(TDB, P, 1.0 - xw, xw, va, vas, v, ha, has, h, sa, sas, s);
+                double twb = 0, psatwb = 0;
+                WETTP(TDB, tdp, h, W, P, twb, psatwb);
+                EXPECT_TRUE(warnings.warnings.empty()) << P << " " << TDB << " " << W;
+
+                double hstar = 0, ps_twb = 0;
+                HWHSWS(twb, W, P, hstar, ps_twb);
+                EXPECT_LT(std::fabs(hstar - h), wet_bulb_tolerance(h)) << P << " " << TDB << " " << W;
+                EXPECT_EQ(psatwb, ps_twb) << P << " " << TDB << " " << W;
+            }
+        }
     }
 }
 
