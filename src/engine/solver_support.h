@@ -84,7 +84,7 @@ inline Composition composition_of(double W, const Saturation& sat, bool dry_air_
     return c;
 }
 
-// Real-gas state of air of humidity ratio W at a trial dry bulb T: the state
+// Real-gas state of air of humidity ratio W at a trial dry bulb t (°C): the state
 // evaluation of the dry-bulb iterations (VIRCOE, composition, MSTAIR).
 // The iterations compare only v or h; the entropy, five logarithms of MSTAIR,
 // is formed only for the point they return (entropy_of), not at every trial.
@@ -113,23 +113,23 @@ struct AirState {
 // counts as near the ideal gas.
 constexpr double NEAR_IDEAL = 0.01;
 
-inline AirState air_state(double T, double P, double W)
+inline AirState air_state(double t, double P, double W)
 {
     AirState st;
-    VIRCOE(T, P, st.ps);
+    VIRCOE(t, P, st.ps);
     const bool hot = st.ps == P;
     // W = 0 would make xa = EPSMW·xw / W a 0/0: dry air, xa = 1 - xw = 1.
     Composition c;
     c.xw = W / (PHYCON.EPSMW + W);
     c.xa = (hot || W == 0.0) ? 1.0 - c.xw : PHYCON.EPSMW * c.xw / W;
     st.xw = c.xw;
-    st.point = moist_air_volume_enthalpy(T, P, c.xa, c.xw);
+    st.point = moist_air_volume_enthalpy(t, P, c.xa, c.xw);
     st.v = st.point.v;
     st.h = st.point.h;
     st.virdat = VIRDAT;
     // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P; below
     // the saturation temperature st.ps is the pure phase's own.
-    const double v_ideal = DRY_AIR_GAS_CONSTANT * (T + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
+    const double v_ideal = DRY_AIR_GAS_CONSTANT * (t + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
     st.near_ideal = (hot || W <= MOLAR_MASS_RATIO * st.ps / (P - st.ps)) && c.xa >= 1e-07
                     && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
     return st;

@@ -1,6 +1,6 @@
 // Dry-bulb temperature of moist air of known humidity ratio and pressure from
 // its enthalpy (TDBITR) or its specific volume (TDB2IT). Each trial dry bulb
-// gets the full real-gas state (VIRCOE, ENHANC, composition, MSTAIR) and is
+// gets the real-gas state (VIRCOE, the composition from W, MSTAIR) and is
 // corrected by a Newton step; TDB2IT adds an ideal-gas estimate, a guard
 // against wild steps and a bisection stage.
 //
@@ -153,9 +153,10 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
 void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, double& H,
             double& xw)
 {
-    // Ideal-gas estimate in I-P units: T = p·v / (R·(1 + 1.6078·W)) in °R.
-    const double Tr = (V * 16.018463) * (P * 0.020885434660773968) / (53.352 * (1.0 + 1.6078 * W));
-    const double Tig = Tr * 0.5555555555555556 - 273.15;
+    // Ideal-gas estimate in I-P units: T = p·v / (R·(1 + 1.6078·W)) in °R
+    // (16.018463 ft³/lb per m³/kg, 47.880258 Pa per lbf/ft²).
+    const double Tr = (V * 16.018463) * (P * (1.0 / 47.880258)) / (53.352 * (1.0 + 1.6078 * W));
+    const double Tig = Tr * (5.0 / 9.0) - 273.15;
 
     // The entropy only of the point returned: every return below stores that
     // point last, and `done` forms its entropy.
