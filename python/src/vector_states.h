@@ -44,10 +44,15 @@ struct StateJob {
     std::size_t n = 0;
 };
 
-// Where the results go: one array of N per field and N status codes.
+// Each status's name as STATUS_WIDTH UTF-32 characters padded with zeros
+// (NumPy's '<U13'), the form the status array is written in.
+inline constexpr int STATUS_WIDTH = 13;
+
+// Where the results go: one array of N per field, and N status names of
+// STATUS_WIDTH characters each.
 struct StateOutputs {
     double* field[FIELD_COUNT] = {};
-    std::uint8_t* status = nullptr;
+    char32_t* status = nullptr;
 };
 
 // Asked between pieces of work, on the calling thread, whether the caller
