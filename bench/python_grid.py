@@ -5,7 +5,9 @@ dew point (both in K, as reanalyses give them) and surface pressure, through
 xarray and Dask: one day on one core and on all cores, and one day and 31
 days on all cores through Dask, in this process and on a distributed
 LocalCluster of worker processes. Prints states per second.
-Target: one day well under a second on 8 cores.
+Target: one day well under a second on 8 cores. Each multi-core figure is
+given for 8 cores and for every core this process may use: 8 threads (the
+module's own, or Dask's), or 8 worker processes.
 
     /usr/bin/python3 bench/python_grid.py [BUILD_DIR] [--days 31] [--one-core-month]
 
@@ -91,10 +93,12 @@ def main():
 
     def report(what, n, seconds):
         rows.append((what, n, seconds))
-        print(f"{what:52}{n:>12,}{seconds:10.3f} s{n / seconds / 1e6:10.2f} M states/s", flush=True)
+        print(f"{what:52}{n:>12,}{seconds:10.3f} s{n / seconds / 1e6:10.2f} M states/s"
+              f"{os.getloadavg()[0]:8.1f}", flush=True)
 
     print(f"nimbaris {nimbaris.__version__}, {cores} cores; wet bulb, dew point and enthalpy from t2m, d2m, sp")
-    print(f"{'':52}{'states':>12}{'time':>12}{'rate':>22}")
+    print(f"{'':52}{'states':>12}{'time':>12}{'rate':>22}{'load':>8}")
+    counts = ([8] if cores > 8 else []) + [cores]
 
     # One day in memory, through xarray (NumPy underneath).
     day = [a.compute() for a in grid(1)]
@@ -110,15 +114,24 @@ def main():
         n = inputs[0].size
         air = nimbaris.state(tdb=inputs[0], tdp=inputs[1], p=inputs[2])
         runs = [(1, "1 core")] if days == 1 or args.one_core_month else []
-        for workers, label in runs + [(cores, f"{cores} cores")]:
+        for workers, label in runs + [(c, f"{c} cores") for c in counts]:
             report(f"xarray on Dask, {days} day{'s' if days > 1 else ''}, {label}", n,
                    best(lambda: dask.compute(*wanted(air), scheduler="threads", num_workers=workers),
                         REPEAT if days == 1 else 1))
         del inputs, air
 
-    # On a LocalCluster of worker processes, one thread each: the inputs made
-    # on the workers, the results kept there.
-    with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=None,
+    for workers in counts:
+        local_cluster(workers, report)
+
+    one_day = [s for what, n, s in rows if what.startswith("xarray, one day") and "1 core" not in what]
+    if one_day:
+        print(f"one day in memory, best of the multi-core runs: {min(one_day):.3f} s (target: well under 1 s on 8 cores)")
+
+
+def local_cluster(workers, report):
+    """The runs on a LocalCluster of WORKERS worker processes, one thread
+    each: the inputs made on the workers, the results kept there."""
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None,
                       silence_logs=40) as cluster, Client(cluster) as client:
         for days in sorted({1, args.days}):
             inputs = client.persist(list(grid(days)))
@@ -136,13 +149,9 @@ def main():
                 results = client.persist(wanted(nimbaris.state(tdb=fresh[0], tdp=fresh[1], p=fresh[2])))
                 wait(results)
 
-            report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {cores} workers", n,
+            report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {workers} workers", n,
                    best(run, REPEAT if days == 1 else 1))
             del inputs
-
-    one_day = [s for what, n, s in rows if what.startswith("xarray, one day") and "1 core" not in what]
-    if one_day:
-        print(f"one day in memory, best of the multi-core runs: {min(one_day):.3f} s (target: well under 1 s on 8 cores)")
 
 
 if __name__ == "__main__":

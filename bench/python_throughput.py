@@ -9,14 +9,19 @@ Target: the module within 10 % of the value API per state on one core, and
 scaling over cores as the batch does.
 
     /usr/bin/python3 bench/python_throughput.py [BUILD_DIR] [--pairs 2,9|all] [--states N] [--core N]
+                                                [--instructions]
 
 BUILD_DIR (default build/bench) is an optimised build with benchmarks
 (cmake --preset bench). Run it with the interpreter the module was built
 for (CMake's Python3_EXECUTABLE, /usr/bin/python3 on Debian). One core means
 core N (default: the first this process may use), for the value API's
-benchmark as for the module; each figure is the best of three runs. The
-module's time is the call alone (its arrays are made beforehand); the
-batch's includes reading and writing its CSV.
+benchmark as for the module. The two take turns, three times, and each
+figure is the best of its turns, so that a change of load on the machine
+meets both. The module's time is the call alone (its arrays are made
+beforehand); the batch's includes reading and writing its CSV.
+--instructions adds the instructions per state of each, counted by
+callgrind over the 10,000 states once (Debian: valgrind): the same however
+loaded the machine is.
 """
 import argparse
 import json
@@ -59,16 +64,37 @@ def atmospheric(np, nimbaris):
 
 
 def value_api(build, core, pair):
-    """us per state of the value API for PAIR (1 to 10), the fastest of the
-    benchmark's repetitions, on CORE."""
+    """us per state of the value API for PAIR (1 to 10) on CORE."""
     out = subprocess.run(
         ["taskset", "-c", str(core), str(build / "bench" / "value_api_bench"),
-         f"--benchmark_filter=ValueApiAtmospheric/pair:{pair}$", f"--benchmark_repetitions={REPEAT}",
-         "--benchmark_format=json"],
+         f"--benchmark_filter=ValueApiAtmospheric/pair:{pair}$", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
     times = [b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
              for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
     return min(times)
+
+
+def collected(command, function):
+    """The instructions callgrind counts in FUNCTION (and what it calls) when
+    COMMAND runs."""
+    with tempfile.TemporaryDirectory() as work:
+        log = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={work}/cg.out",
+                              f"--toggle-collect={function}"] + command,
+                             check=True, capture_output=True, text=True).stderr
+    return next(int(line.split(":")[-1]) for line in log.splitlines() if "Collected :" in line)
+
+
+def instructions(build, np, pair, arrays):
+    """Instructions per state of the value API and of the module (its
+    compiled call, on one thread) over the 10,000 states of PAIR."""
+    api = collected([str(build / "bench" / "value_api_states"), str(pair)], "*compute_states*") / 10000
+    with tempfile.TemporaryDirectory() as work:
+        inputs = pathlib.Path(work, "inputs.npz")
+        np.savez(inputs, **arrays)
+        call = (f"import sys; sys.path.insert(0, {str(build / 'python')!r}); import numpy as np, nimbaris; "
+                f"nimbaris.state(**np.load({str(inputs)!r}), p=101325.0, threads=1)")
+        module = collected([sys.executable, "-c", call], "nimbaris::python::(anonymous namespace)::state(*") / 10000
+    return api, module
 
 
 def main():
@@ -78,6 +104,7 @@ def main():
     ap.add_argument("--pairs", default="2,9", help="pair numbers, comma-separated, or 'all' (default 2,9)")
     ap.add_argument("--states", type=int, default=1_000_000)
     ap.add_argument("--core", type=int, default=cores[0])
+    ap.add_argument("--instructions", action="store_true")
     args = ap.parse_args()
     build = pathlib.Path(args.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -92,11 +119,19 @@ def main():
     print(f"\nper state on one core{'':17}value API     Python   Python / value API")
     for pair in pairs:
         arrays = {k: np.resize(a, n) for k, a in inputs[PAIRS[pair - 1]].items()}
-        api = value_api(build, args.core, pair)
-        os.sched_setaffinity(0, {args.core})
-        module = best(lambda: nimbaris.state(**arrays, p=101325.0, threads=1)) / n * 1e6
-        os.sched_setaffinity(0, cores)
-        print(f"  {pair:2} {PAIRS[pair - 1]:<32}{api:7.2f} us {module:7.2f} us {module / api:10.3f}", flush=True)
+        api, module = [], []
+        for _ in range(REPEAT):
+            api.append(value_api(build, args.core, pair))
+            os.sched_setaffinity(0, {args.core})
+            start = time.perf_counter()
+            nimbaris.state(**arrays, p=101325.0, threads=1)
+            module.append((time.perf_counter() - start) / n * 1e6)
+            os.sched_setaffinity(0, cores)
+        line = f"  {pair:2} {PAIRS[pair - 1]:<32}{min(api):7.2f} us {min(module):7.2f} us {min(module) / min(api):10.3f}"
+        if args.instructions:
+            i_api, i_module = instructions(build, np, pair, inputs[PAIRS[pair - 1]])
+            line += f"   instructions {i_api:8,.0f} {i_module:8,.0f} {i_module / i_api:7.3f}"
+        print(line, flush=True)
 
     # Scaling: the same million states by dry bulb and relative humidity
     # through the batch and through the module, on one core and on all.
