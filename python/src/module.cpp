@@ -10,8 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -237,9 +236,9 @@ py::object message_array(const Shape& shape, const std::vector<std::pair<std::si
 // ------------------------------------------------------------------ one state as the package's State
 
 // The package's class of one state (nimbaris.State, a class with a slot per
-// field, then status and message), given once by the package as it is
-// imported (set_state_class), with the slots' names. Kept for the life of the
-// process.
+// field, then status and message), given by the package as it is imported
+// (set_state_class), with the slots' names and the status texts, kept for the
+// life of the process.
 struct StateClass {
     PyTypeObject* type = nullptr;
     std::array<PyObject*, FIELD_COUNT + 2> names{};
@@ -249,16 +248,18 @@ StateClass STATE_CLASS;
 
 void set_state_class(py::type cls)
 {
-    if (STATE_CLASS.type)
-        return;
-    for (int f = 0; f < FIELD_COUNT + 2; ++f) {
-        const char* name = f < FIELD_COUNT ? FIELD_NAMES[f] : f == FIELD_COUNT ? "status" : "message";
-        STATE_CLASS.names[f] = py::str(name).release().ptr();
-        PyUnicode_InternInPlace(&STATE_CLASS.names[f]);
+    if (!STATE_CLASS.type) {
+        for (int f = 0; f < FIELD_COUNT + 2; ++f) {
+            const char* name = f < FIELD_COUNT ? FIELD_NAMES[f] : f == FIELD_COUNT ? "status" : "message";
+            STATE_CLASS.names[f] = PyUnicode_InternFromString(name);
+        }
+        for (int k = 0; k < STATUS_COUNT; ++k)
+            STATE_CLASS.statuses[k] = py::str(status_name(static_cast<Status>(k))).release().ptr();
     }
-    for (int k = 0; k < STATUS_COUNT; ++k)
-        STATE_CLASS.statuses[k] = py::str(status_name(static_cast<Status>(k))).release().ptr();
+    // A package imported again (importlib.reload) gives its new class.
+    PyTypeObject* old = STATE_CLASS.type;
     STATE_CLASS.type = reinterpret_cast<PyTypeObject*>(cls.release().ptr());
+    Py_XDECREF(old);
 }
 
 // A State of FIELDS, the status ST and MESSAGE, made without a call to its
