@@ -7,6 +7,7 @@
 // pandas, xarray and Dask inputs; it calls only what is defined here.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <structmember.h>
 
 #include <algorithm>
 #include <array>
@@ -243,8 +244,30 @@ struct StateClass {
     PyTypeObject* type = nullptr;
     std::array<PyObject*, FIELD_COUNT + 2> names{};
     std::array<PyObject*, STATUS_COUNT> statuses{};
+    // Where each slot's reference lies in an instance, as its member
+    // descriptor says; empty when a slot is anything else (then it is set by
+    // name).
+    std::optional<std::array<Py_ssize_t, FIELD_COUNT + 2>> offsets;
 };
 StateClass STATE_CLASS;
+
+// The offsets of the slots NAMES in instances of TYPE: each a writable member
+// holding an object reference (what __slots__ makes).
+std::optional<std::array<Py_ssize_t, FIELD_COUNT + 2>> slot_offsets(PyTypeObject* type,
+                                                                   const std::array<PyObject*, FIELD_COUNT + 2>& names)
+{
+    std::array<Py_ssize_t, FIELD_COUNT + 2> offsets{};
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        PyObject* d = _PyType_Lookup(type, names[f]);  // borrowed
+        if (!d || Py_TYPE(d) != &PyMemberDescr_Type)
+            return std::nullopt;
+        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d)->d_member;
+        if (m->type != T_OBJECT_EX || (m->flags & READONLY) != 0)
+            return std::nullopt;
+        offsets[f] = m->offset;
+    }
+    return offsets;
+}
 
 void set_state_class(py::type cls)
 {
@@ -259,24 +282,30 @@ void set_state_class(py::type cls)
     // A package imported again (importlib.reload) gives its new class.
     PyTypeObject* old = STATE_CLASS.type;
     STATE_CLASS.type = reinterpret_cast<PyTypeObject*>(cls.release().ptr());
+    STATE_CLASS.offsets = slot_offsets(STATE_CLASS.type, STATE_CLASS.names);
     Py_XDECREF(old);
 }
 
 // A State of FIELDS, the status ST and MESSAGE, made without a call to its
-// __init__ (each slot set as __init__ sets it).
+// __init__: each slot holds what __init__ would set, stored where its member
+// descriptor keeps it (a new instance's slots are empty).
 py::object new_state(const double* fields, Status st, const std::string& message)
 {
     PyTypeObject* type = STATE_CLASS.type;
     const py::object s = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
     if (!s)
         throw py::error_already_set();
-    const auto set = [&](int slot, py::handle value) {
-        if (PyObject_SetAttr(s.ptr(), STATE_CLASS.names[slot], value.ptr()) != 0)
+    const auto set = [&](int slot, py::object value) {
+        if (STATE_CLASS.offsets) {
+            auto** cell = reinterpret_cast<PyObject**>(reinterpret_cast<char*>(s.ptr()) + (*STATE_CLASS.offsets)[slot]);
+            Py_XSETREF(*cell, value.release().ptr());
+        } else if (PyObject_SetAttr(s.ptr(), STATE_CLASS.names[slot], value.ptr()) != 0) {
             throw py::error_already_set();
+        }
     };
     for (int f = 0; f < FIELD_COUNT; ++f)
         set(f, py::float_(fields[f]));
-    set(FIELD_COUNT, STATE_CLASS.statuses[static_cast<int>(st)]);
+    set(FIELD_COUNT, py::reinterpret_borrow<py::str>(STATE_CLASS.statuses[static_cast<int>(st)]));
     set(FIELD_COUNT + 1, py::str(message));
     return s;
 }
