@@ -13,10 +13,13 @@ module's own, or Dask's), or 8 worker processes.
 
 BUILD_DIR (default build/bench) holds the package in python/. The month on
 one core takes minutes, and is run only with --one-core-month. Each figure
-is the best of a few runs (one for the month); the inputs are made (one
-chunk an hour, as a reanalysis is often stored) and held
-in memory (on the workers for the cluster) before the timing, the results
-are kept in memory (on the workers for the cluster).
+is the best of a few runs (one for the month), with the processor time it
+used (every thread's, and the workers' on the cluster): on a machine shared
+with other work the wall-clock time is longer than an idle machine gives,
+the processor time much less so. The inputs are made (one chunk an hour, as
+a reanalysis is often stored) and held in memory (on the workers for the
+cluster) before the timing, the results are kept in memory (on the workers
+for the cluster).
 """
 import argparse
 import itertools
@@ -74,13 +77,24 @@ def wanted(air):
     return [air.twb, air.tdp, air.h]
 
 
-def best(run, repeat=REPEAT):
-    times = []
+def cpu_seconds(client=None):
+    """The processor time used so far by this process (every thread), and by
+    CLIENT's workers when given."""
+    used = sum(os.times()[:2])
+    if client is not None:
+        used += sum(client.run(lambda: sum(os.times()[:2])).values())
+    return used
+
+
+def best(run, repeat=REPEAT, client=None):
+    """The fastest of REPEAT runs as (wall-clock seconds, processor seconds)."""
+    runs = []
     for _ in range(repeat):
+        cpu = cpu_seconds(client)
         start = time.perf_counter()
         run()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        runs.append((time.perf_counter() - start, cpu_seconds(client) - cpu))
+    return min(runs)
 
 
 def same(block):
@@ -91,13 +105,16 @@ def main():
     cores = len(os.sched_getaffinity(0))
     rows = []
 
-    def report(what, n, seconds):
+    def report(what, n, timing):
+        seconds, cpu = timing
         rows.append((what, n, seconds))
-        print(f"{what:52}{n:>12,}{seconds:10.3f} s{n / seconds / 1e6:10.2f} M states/s"
-              f"{os.getloadavg()[0]:8.1f}", flush=True)
+        print(f"{what:48}{n:>11,}{seconds:9.3f} s{n / seconds / 1e6:7.2f} M/s{cpu:9.2f} s{cpu / n * 1e6:7.2f} us"
+              f"{os.getloadavg()[0]:7.1f}", flush=True)
 
     print(f"nimbaris {nimbaris.__version__}, {cores} cores; wet bulb, dew point and enthalpy from t2m, d2m, sp")
-    print(f"{'':52}{'states':>12}{'time':>12}{'rate':>22}{'load':>8}")
+    print("(processor time: of every thread, and of the workers on the cluster; per state it is the cost on a core")
+    print(" of its own, and over 8 or all cores the wall-clock time an idle machine would take; load: at the end)")
+    print(f"{'':48}{'states':>11}{'time':>11}{'rate':>11}{'processor':>11}{'per state':>10}{'load':>7}")
     counts = ([8] if cores > 8 else []) + [cores]
 
     # One day in memory, through xarray (NumPy underneath).
@@ -150,7 +167,7 @@ def local_cluster(workers, report):
                 wait(results)
 
             report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {workers} workers", n,
-                   best(run, REPEAT if days == 1 else 1))
+                   best(run, REPEAT if days == 1 else 1, client))
             del inputs
 
 

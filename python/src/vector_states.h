@@ -16,7 +16,7 @@
 namespace nimbaris::python {
 
 // What became of one element: the value API's status (ok, fog,
-// above_boiling, warning, refused), stored in the status codes as its number.
+// above_boiling, warning, refused), written in the results as its name.
 using ElementStatus = Status;
 inline constexpr int STATUS_COUNT = static_cast<int>(Status::refused) + 1;
 
