@@ -6,15 +6,14 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "platform/text.h"
 
 namespace nimbaris::python {
 
@@ -135,21 +134,6 @@ unsigned available_cores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::string elevation_refusal(double z)
-{
-    // The elevation as an F9.2 field (asterisks when it does not fit), the
-    // limits as F6.0 fields: digits, then the decimal point.
-    char value[32] = "*********";
-    if (std::isfinite(z) && std::fabs(z) < 1e6) {
-        std::snprintf(value, sizeof value, "%9.2f", z);
-        if (std::strlen(value) > 9)
-            std::snprintf(value, sizeof value, "*********");
-    }
-    char range[64];
-    std::snprintf(range, sizeof range, "Enter %5.0f. <= Elevation <= %5.0f. meters", limits::Z_MIN, limits::Z_MAX);
-    return std::string("Elevation out of range!  ELEV = ") + value + " meters / " + range;
-}
-
 ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
 {
     message.clear();
@@ -162,7 +146,9 @@ ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, 
     if (job.elevation) {
         const ValueResult pz = pressure_at_elevation(p);
         if (!pz) {
-            message = elevation_refusal(p);
+            // The batch program's records of it, on one line.
+            for (const std::string& line : pz.refusal.lines)
+                append(message, std::string(platform::trimmed(line)));
             return refuse();
         }
         p = *pz;

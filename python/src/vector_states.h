@@ -82,8 +82,4 @@ void compute_values(ValueFunction f, Input in, std::size_t n, double* out, unsig
 // The cores this process may run on (at least 1).
 unsigned available_cores();
 
-// The refusal of an elevation outside -500 to 10 000 m, in the words of the
-// batch program.
-std::string elevation_refusal(double z);
-
 }  // namespace nimbaris::python

@@ -24,13 +24,11 @@ PAIRS = {
 }
 
 # Inputs on which a solver gives up and the state is computed from its last
-# value (far beyond saturation, where the iterations find no volume or no
-# temperature): a wet bulb above the dry bulb at 838 Pa, and 0.46 kg/kg of
-# water at 4.86 m³/kg.
+# value.
 WARNING_CASES = [
-    # an enthalpy just short of the boiling point of 20 kPa: the composition
-    # solver gives up
-    dict(tdb=60.05, h=2410.1847, p=20000.0),
+    # hot air whose wet bulb lies 0.025 K below the boiling point of 20 kPa
+    # (nearly pure steam): the wet-bulb balance's solver gives up
+    dict(tdb=100.0, twb=60.036, p=20000.0),
 ]
 
 

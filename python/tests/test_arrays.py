@@ -85,7 +85,10 @@ def test_fog_and_warning_statuses():
     with pytest.warns(nimbaris.SolverWarning, match=r"^\*\*\* .* \*\*\*$") as caught:
         s = nimbaris.state(**kw)
     assert len(caught) == 1 and str(caught[0].message) == s.message
-    assert s.status == "warning" and np.isfinite([getattr(s, f) for f in FIELDS]).all()
+    # a warned state keeps its numbers; this steam lies above the boiling
+    # point, where the degree of saturation has no saturated air to compare with
+    assert s.status == "warning" and np.isfinite([getattr(s, f) for f in FIELDS if f != "mu"]).all()
+    assert np.isnan(s.mu) and s.phi == 0.0
     r = nimbaris.state(**{k: np.full(3, v) for k, v in kw.items()})
     assert r.status.tolist() == ["warning"] * 3 and r.message.tolist() == [s.message] * 3
     assert all(np.isnan(getattr(r, f)).all() for f in FIELDS)  # in an array, no state where a solver gave up
@@ -138,29 +141,33 @@ def test_many_threads_give_what_one_thread_gives():
     rng = np.random.default_rng(15)
     n = 20000
     tdb = rng.uniform(-100.0, 200.0, n)
-    h = rng.uniform(-100.0, 1500.0, n)
     p = 10 ** rng.uniform(3.0, 6.7, n)
-    # one state a solver gives up on, at the end
+    # by enthalpy, and by wet bulb with one state a solver gives up on at the end
+    by_h = dict(tdb=tdb, h=rng.uniform(-100.0, 1500.0, n), p=p)
     kw = WARNING_CASES[0]
-    tdb[-1], h[-1], p[-1] = kw["tdb"], kw["h"], kw["p"]
-    one = nimbaris.state(tdb=tdb, h=h, p=p, threads=1)
-    assert len(set(one.status.tolist())) == 5, "the sample should hold every status"
-    many = [nimbaris.state(tdb=tdb, h=h, p=p, threads=t) for t in (3, 16, np.int64(64), None)]
-    # and two Python threads calling at once
-    both = [None, None]
+    by_twb = dict(tdb=np.append(tdb, kw["tdb"]), twb=np.append(tdb - rng.uniform(0.0, 60.0, n), kw["twb"]),
+                  p=np.append(p, kw["p"]))
+    seen = set()
+    for inputs in (by_h, by_twb):
+        one = nimbaris.state(**inputs, threads=1)
+        seen |= set(one.status.tolist())
+        many = [nimbaris.state(**inputs, threads=t) for t in (3, 16, np.int64(64), None)]
+        # and two Python threads calling at once
+        both = [None, None]
 
-    def call(k):
-        both[k] = nimbaris.state(tdb=tdb, h=h, p=p, threads=7)
-    workers = [threading.Thread(target=call, args=(k,)) for k in range(2)]
-    for w in workers:
-        w.start()
-    for w in workers:
-        w.join()
-    for r in many + both:
-        for f in FIELDS:
-            assert np.array_equal(bits(getattr(r, f)), bits(getattr(one, f))), f
-        assert np.array_equal(r.status, one.status)
-        assert np.array_equal(r.message, one.message)
+        def call(k):
+            both[k] = nimbaris.state(**inputs, threads=7)
+        workers = [threading.Thread(target=call, args=(k,)) for k in range(2)]
+        for w in workers:
+            w.start()
+        for w in workers:
+            w.join()
+        for r in many + both:
+            for f in FIELDS:
+                assert np.array_equal(bits(getattr(r, f)), bits(getattr(one, f))), f
+            assert np.array_equal(r.status, one.status)
+            assert np.array_equal(r.message, one.message)
+    assert len(seen) == 5, "the samples should hold every status"
 
 
 def test_empty_arrays_give_empty_results():

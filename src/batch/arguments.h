@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "batch/input.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 
 namespace nimbaris::batch {
 
@@ -34,5 +34,9 @@ struct Options {
 
 // The options of ARGS (without the program name), or nothing with ERROR set.
 std::optional<Options> parse_arguments(const std::vector<std::string>& args, std::string& error);
+
+// The OPTIONS section of the help: every option with its value and what it
+// does, in the order of the table the command line is read by.
+std::string options_help();
 
 }  // namespace nimbaris::batch

@@ -5,7 +5,7 @@
 
 #include "batch/csv.h"
 #include "core/limits.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

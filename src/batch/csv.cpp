@@ -5,17 +5,11 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace nimbaris::batch {
 
 namespace {
-
-std::string_view trim(std::string_view s)
-{
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 // Blanks around a field: a tab is a blank only when it is not the delimiter.
 bool blank(char c, char delimiter) { return c == ' ' || (c == '\t' && delimiter != '\t'); }
@@ -78,6 +72,16 @@ char detect_delimiter(std::string_view line)
             tabs += c == '\t', semicolons += c == ';';
     }
     return tabs > 0 ? '\t' : semicolons > 0 ? ';' : ',';
+}
+
+bool sniff_decimal_comma(char delimiter, const std::function<bool(std::optional<bool>& shown)>& next)
+{
+    if (delimiter == ',')
+        return false;
+    std::optional<bool> shown;
+    while (!shown && next(shown)) {
+    }
+    return shown.value_or(delimiter == ';');
 }
 
 void QuoteScanner::feed(std::string_view line)
@@ -183,7 +187,7 @@ std::optional<double> parse_number(std::string_view text, bool decimal_comma)
 
 bool looks_numeric(std::string_view text)
 {
-    text = trim(text);
+    text = platform::trimmed(text, " \t");
     return parse_number(text, false).has_value() || parse_number(text, true).has_value();
 }
 

@@ -5,6 +5,7 @@
 // locale; written in full they read back to the same double.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ struct Dialect {
 // The delimiter of a first line: a tab or a semicolon outside quotes wins over
 // commas (a comma inside a semicolon-separated record is a decimal mark).
 char detect_delimiter(std::string_view first_line);
+
+// The decimal mark of an input whose delimiter is DELIMITER, when the command
+// line does not give it: true for the comma. Beside comma delimiters a point;
+// else the mark of the first record that shows one, the records looked at in
+// input order through NEXT (which sets SHOWN to the mark a record shows:
+// true for a comma, false for a point, nothing for neither; and returns false
+// when there is no record left to look at); a semicolon file showing none is
+// taken as a European spreadsheet's, with the decimal comma.
+bool sniff_decimal_comma(char delimiter, const std::function<bool(std::optional<bool>& shown)>& next);
 
 // Splits one record into FIELDS (blanks around a field are dropped, a trailing
 // carriage return too). False when a quoted field is not closed on the line.

@@ -1,5 +1,6 @@
 #include "batch/help.h"
 
+#include "batch/arguments.h"
 #include "batch/input.h"
 
 namespace nimbaris::batch {
@@ -76,59 +77,7 @@ OUTPUT
   that reads back to exactly the same value, or with --digits.
 
 OPTIONS
-  -o, --output FILE      write the CSV to FILE (replaced only once the run is
-                         complete) instead of standard output. The run writes
-                         to FILE.tmp-XXXXXX (six random characters) beside it
-                         and removes it when it fails or is stopped (Ctrl-C,
-                         SIGTERM, SIGHUP); one left after a kill -9 or a crash
-                         is incomplete and may be deleted
-  --units SET            units of input and output: SI1 (C, kPa, kg/kg, kJ/kg,
-                         m^3/kg; the default), SI2 (K, MPa), IP1 (F, inHg,
-                         lbm/lbm, B/lbm, ft^3/lbm) or IP2 (R, psia)
-  --unit QUANTITY=UNIT   one quantity's unit, after --units: QUANTITY is T
-                         (temperature), P (pressure), W (humidity ratio), V
-                         (volume), H (enthalpy), S (entropy: kJ/kg-K or
-                         B/lbm-R) or L (length, elevation), UNIT one of its
-                         units in the table of columns above
-  --column NAME=FIELD[UNIT]
-                         read the column headed NAME (case ignored) as FIELD,
-                         one of the names above, in UNIT: --column "Air
-                         temp=TDB[°F]" --column "Feuchte=PHI[%]"; NAME=keep
-                         copies a column as it is instead
-  --option N             the input pair of every row, 1 to 10
-  --pressure X           working pressure, in the pressure unit (default
-                         101.325 kPa); 0 < P <= 5000 kPa
-  --elevation Z          working pressure from the site elevation, in the
-                         length unit; -500 m to 10000 m
-  --delimiter D          the input's delimiter: , ; or tab
-  --decimal-comma, --decimal-point
-                         the input's decimal mark
-  --output-delimiter D   the output's delimiter (default: the input's); a
-                         comma brings the decimal point with it
-  --output-decimal point|comma
-                         the output's decimal mark (default: the input's)
-  --digits N             write every property with N significant digits
-                         (1 to 17; default: the shortest exact form)
-  --threads N            worker threads (default: one per core available)
-  --chart FILE.svg       also draw a psychrometric chart in the units chosen,
-                         with the states of the run on it: each as a dot up to
-                         5000 states, beyond that all of them as shaded counts
-                         per small cell. Its lines are at the pressure the
-                         states share (within 1 %); states at several
-                         pressures are named on the chart and the lines are
-                         at the working pressure (--pressure, --elevation)
-  --chart-path           on the chart, join the states in input order by
-                         arrows: the processes of one air-handling path
-                         (outdoor, mixed, coil, supply ...)
-  --chart-range TMIN:TMAX:WMAX
-                         dry-bulb range and top of the humidity-ratio axis of
-                         the chart, in the units chosen (default -10:50:0.03
-                         in S.I., 20:120:0.03 in I.P.)
-  -q, --quiet, --no-progress
-                         no progress bar (it is shown on standard error only
-                         when that is a terminal and the run lasts a while)
-  -h, --help             this text
-
+)" + options_help() + R"(
 EXIT STATUS
   0  every row was computed (fog and warnings included)
   1  at least one row was refused; every other row is in the output

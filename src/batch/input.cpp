@@ -6,24 +6,18 @@
 
 #include "core/calculation.h"
 #include "core/dew_point_pairs.h"
+#include "core/elevation_refusal.h"
 #include "core/limits.h"
 #include "platform/fields.h"
-#include "core/units.h"
+#include "platform/text.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 
 namespace {
 
 using platform::fixed;
-
-// TEXT without the blanks and tabs at either end.
-std::string trimmed(std::string_view s)
-{
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos)
-        return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
+using platform::quoted_back;
 
 constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"OPTION", "TDB", "TWB", "HMR",  "PHI", "ENTH",
                                                              "VOL",    "P",   "ELEV", "TDP", "PV"};
@@ -166,32 +160,6 @@ HeaderMeaning meaning_of(std::string_view text)
     return {};
 }
 
-// A field as quoted back in a message: printable ASCII and well-formed UTF-8
-// letters (a degree sign) kept, anything else '?', cut short.
-std::string shown(std::string_view text)
-{
-    constexpr std::size_t LONGEST = 24;
-    std::string out;
-    std::size_t i = 0;
-    for (std::size_t n = 0; i < text.size() && n < LONGEST; ++n) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= ' ' && c <= '~') {
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
-            out += text.substr(i, 2);  // Latin-1 signs: degree, micro, ...
-            i += 2;
-        } else {
-            out += '?';
-            ++i;
-        }
-    }
-    if (i < text.size())
-        out += "...";
-    return out;
-}
-
 std::string spelled_out(std::string_view names)
 {
     std::string out;
@@ -229,7 +197,7 @@ std::string_view what_it_is(Field f)
 // The rows that need a column whose unit was not taken are refused with this.
 core::RefusalLines unit_refusal(std::size_t col, std::string_view text, Field f)
 {
-    return {" *** UNIT NOT ACCEPTED:  column " + std::to_string(col + 1) + " \"" + shown(text) + "\" ***",
+    return {" *** UNIT NOT ACCEPTED:  column " + std::to_string(col + 1) + " \"" + quoted_back(text) + "\" ***",
             "     " + std::string(what_it_is(f)) + " takes " + accepted_units(f)};
 }
 
@@ -247,11 +215,11 @@ std::optional<ColumnName> column_name(std::string_view text, std::string& error)
     const std::size_t eq = text.rfind('=');
     ColumnName c;
     if (eq != std::string_view::npos) {
-        c.header = trimmed(text.substr(0, eq));
-        c.meaning = trimmed(text.substr(eq + 1));
+        c.header = platform::trimmed(text.substr(0, eq), " \t");
+        c.meaning = platform::trimmed(text.substr(eq + 1), " \t");
     }
     if (c.header.empty() || c.meaning.empty()) {
-        error = "--column: \"" + shown(text) + "\" should be NAME=FIELD[UNIT] or NAME=keep";
+        error = "--column: \"" + quoted_back(text) + "\" should be NAME=FIELD[UNIT] or NAME=keep";
         return std::nullopt;
     }
     if (same_text(c.meaning, "keep")) {
@@ -260,12 +228,12 @@ std::optional<ColumnName> column_name(std::string_view text, std::string& error)
     }
     const HeaderMeaning m = meaning_of(c.meaning);
     if (!m.field || !m.closed || (m.field == Field::OPTION && !m.unit.empty())) {
-        error = "--column \"" + shown(c.header) + "\": \"" + shown(c.meaning) +
+        error = "--column \"" + quoted_back(c.header) + "\": \"" + quoted_back(c.meaning) +
                 "\" names no column; give one of " + field_list() + ", with its unit in brackets (TDB[°F]), or keep";
         return std::nullopt;
     }
     if (!m.unit.empty() && !unit_taken(*m.field, m.unit)) {
-        error = "--column \"" + shown(c.header) + "\": \"" + shown(m.unit) + "\" is no unit of " +
+        error = "--column \"" + quoted_back(c.header) + "\": \"" + quoted_back(m.unit) + "\" is no unit of " +
                 std::string(what_it_is(*m.field)) + "; " + std::string(what_it_is(*m.field)) + " takes " +
                 accepted_units(*m.field);
         return std::nullopt;
@@ -315,7 +283,8 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
 
     if (!first_record.empty() && looks_numeric(first_record.front())) {
         if (!named.empty()) {
-            error = "--column \"" + shown(named.front().header) + "\": the input has no header naming its columns";
+            error = "--column \"" + quoted_back(named.front().header) +
+                    "\": the input has no header naming its columns";
             return std::nullopt;
         }
         // No header: [OPTION,] first, second [, P].
@@ -378,8 +347,8 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
         if (!taken) {
             layout.unit_refusal[i] = unit_refusal(col, text, *f);
             if (notes)
-                notes->push_back("column " + std::to_string(col + 1) + " \"" + shown(text) + "\": " +
-                                 (closed ? "\"" + shown(unit) + "\" is no unit of " + std::string(what_it_is(*f))
+                notes->push_back("column " + std::to_string(col + 1) + " \"" + quoted_back(text) + "\": " +
+                                 (closed ? "\"" + quoted_back(unit) + "\" is no unit of " + std::string(what_it_is(*f))
                                          : std::string("a unit goes in brackets, as T[°C]")) +
                                  "; " + std::string(what_it_is(*f)) + " takes " + accepted_units(*f) +
                                  "; the rows that need the column are refused");
@@ -388,7 +357,7 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
 
     for (std::size_t m = 0; m < named.size(); ++m)
         if (!used[m]) {
-            error = "--column \"" + shown(named[m].header) + "\": the header has no column of that name";
+            error = "--column \"" + quoted_back(named[m].header) + "\": the header has no column of that name";
             return std::nullopt;
         }
 
@@ -411,7 +380,7 @@ std::optional<Layout> make_layout(const std::vector<std::string>& first_record, 
         }
         std::string kept;
         for (const std::string& n : layout.kept_names)
-            kept += (kept.empty() ? "" : ", ") + std::string("\"") + shown(n) + "\"";
+            kept += (kept.empty() ? "" : ", ") + std::string("\"") + quoted_back(n) + "\"";
         if (!kept.empty())
             kept = " (kept as they are: " + kept + ")";
         if (option != 0) {
@@ -475,9 +444,7 @@ std::optional<double> elevation_of_pressure(double kpa)
 
 core::RefusalLines elevation_refusal(double entered, const UnitSet& units)
 {
-    return {" Elevation out of range!  ELEV = " + fixed(entered, 9, 2) + units.lb.LLAB,
-            " Enter " + fixed(length_to_display(Z_LOWER_M, units.cv), 6, 0) + " <= Elevation <= " +
-                fixed(length_to_display(Z_UPPER_M, units.cv), 6, 0) + units.lb.LLAB};
+    return core::elevation_refusal(entered, EntryUnits{units.cv, units.lb});
 }
 
 void read_row(const Layout& layout, const std::vector<std::string>& fields, RowInputs& row)
@@ -504,7 +471,7 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
         const bool comma = layout.dialect.decimal_comma;
         const std::optional<double> v = parse_number(fields[col], comma);
         if (!v) {
-            row.refusal = {" *** NOT A NUMBER:  " + std::string(name) + " = \"" + shown(fields[col]) + "\" ***"};
+            row.refusal = {" *** NOT A NUMBER:  " + std::string(name) + " = \"" + quoted_back(fields[col]) + "\" ***"};
             // A number with the other decimal mark: the run read the file
             // with the mark of its first numbers.
             if (parse_number(fields[col], !comma))
@@ -524,7 +491,7 @@ void read_row(const Layout& layout, const std::vector<std::string>& fields, RowI
         if (!o)
             return;
         if (!(*o >= 1 && *o <= core::OPTION_LAST && *o == static_cast<int>(*o))) {
-            row.refusal = {" *** INPUT OPTION OUT OF RANGE:  OPTION = " + shown(fields[at]) +
+            row.refusal = {" *** INPUT OPTION OUT OF RANGE:  OPTION = " + quoted_back(fields[at]) +
                            " ***", "     THE OPTIONS ARE 1 TO " + std::to_string(core::OPTION_LAST)};
             row.option = 0;
             return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "batch/csv.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 #include "core/calculation.h"
 
 namespace nimbaris::batch {

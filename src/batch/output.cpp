@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "batch/csv.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 #include "core/property_row.h"
 
 namespace nimbaris::batch {

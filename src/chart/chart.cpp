@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "chart/chart_state.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::chart {
 
@@ -409,235 +409,334 @@ void StateCloud::add(const StatePoint& p)
     ++cells_[static_cast<std::size_t>(row * columns_ + column)];
 }
 
-std::string chart_svg(const ChartSettings& chart, const std::vector<Curve>& curves, const StateCloud& states)
+namespace {
+
+// The largest count of one cell of a dense cloud (0 for an empty one).
+long densest_cell(const StateCloud& states)
 {
-    const ChartFrame f = chart_frame();
-    const Range r = table_range(chart);
-    const UnitCv& cv = chart.cv;
-    const UnitLb& lb = chart.lb;
-    const double W = f.left + f.width + 90.0, H = f.top + f.height + 70.0;
-    const Box plot{f.left, f.top, f.left + f.width, f.top + f.height};
-    const std::string t_unit = temperature_unit(lb);
-    const std::string w_unit = bare_unit_name(lb.WUNIT);
-    const std::string h_unit = bare_unit_name(lb.HUNIT);
-    const std::string v_unit = volume_unit(lb);
-    const std::string p_unit = bare_unit_name(lb.PUNIT);
-    const std::string l_unit = bare_unit_name(lb.LUNIT);
+    long most = 0;
+    for (int row = 0; row < states.rows(); ++row)
+        for (int column = 0; column < states.columns(); ++column)
+            most = std::max(most, states.count(column, row));
+    return most;
+}
 
-    std::string s;
-    Texts texts(s);
-    auto at = [&](const StatePoint& p) { return Point{f.x(chart, p.tdb), f.y(chart, p.w)}; };
-    auto xy = [](Point p) { return number(p.x, 2) + "," + number(p.y, 2); };
+// A tick of the enthalpy scale: enthalpy line LINE continued a little beyond
+// its saturation end FROM into the fog, along DIRECTION (a unit vector).
+struct ScaleTick {
+    std::size_t line;
+    Point from, direction;
+};
+constexpr double SCALE_TICK = 16.0;  // its length
 
-    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(W, 0) + "\" height=\"" + number(H, 0) +
-         "\" viewBox=\"0 0 " + number(W, 0) + " " + number(H, 0) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
-    s += "<style>\n"
-         ".grid{stroke:#d8d8d8;stroke-width:0.6}\n"
-         ".saturation{fill:none;stroke:#000;stroke-width:2}\n"
-         ".rh{fill:none;stroke:#1f5fbf;stroke-width:0.9}\n"
-         ".twb{fill:none;stroke:#2a8a2a;stroke-width:0.9;stroke-dasharray:6 3}\n"
-         ".enth,.enth-scale{fill:none;stroke:#c0392b;stroke-width:0.8}\n"
-         ".vol{fill:none;stroke:#8e44ad;stroke-width:0.8;stroke-dasharray:2 2}\n"
-         ".state{fill:#e67e22;stroke:#000;stroke-width:0.4}\n"
-         ".density{fill:#b34700}\n"
-         ".label{paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}\n"
-         ".saturation-label{fill:#000}.rh-label{fill:#1f5fbf}.twb-label{fill:#2a8a2a}"
-         ".enth-label{fill:#c0392b}.vol-label{fill:#8e44ad}\n"
-         ".title{font-weight:bold}\n"
-         "</style>\n";
-    s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    s += "<clipPath id=\"plot\"><rect x=\"" + number(f.left, 1) + "\" y=\"" + number(f.top, 1) + "\" width=\"" +
-         number(f.width, 1) + "\" height=\"" + number(f.height, 1) + "\"/></clipPath>\n";
+Point tick_end(const ScaleTick& t)
+{
+    return {t.from.x + SCALE_TICK * t.direction.x, t.from.y + SCALE_TICK * t.direction.y};
+}
+
+// One drawing of the chart, written step by step in drawing order: what is
+// drawn later lies on top, and every text is placed clear of those before it.
+class ChartDrawing {
+public:
+    ChartDrawing(const ChartSettings& chart, const std::vector<Curve>& curves, const StateCloud& states)
+        : chart_(chart), curves_(curves), states_(states), f_(chart_frame()), r_(table_range(chart)),
+          cv_(chart.cv), plot_{f_.left, f_.top, f_.left + f_.width, f_.top + f_.height},
+          t_unit_(temperature_unit(chart.lb)), w_unit_(bare_unit_name(chart.lb.WUNIT)),
+          h_unit_(bare_unit_name(chart.lb.HUNIT)), v_unit_(volume_unit(chart.lb)),
+          p_unit_(bare_unit_name(chart.lb.PUNIT)), l_unit_(bare_unit_name(chart.lb.LUNIT)), texts_(s_),
+          drawn_(curves.size())
+    {
+    }
+
+    std::string svg()
+    {
+        document_head();
+        grid_and_axes();
+        titles_and_legend();
+        axis_titles();
+        s_ += "<g clip-path=\"url(#plot)\">\n";
+        fog();
+        density();
+        lines();
+        enthalpy_scale();
+        state_dots();
+        s_ += "</g>\n";
+        line_labels();
+        enthalpy_scale_title();
+        s_ += "</svg>\n";
+        return std::move(s_);
+    }
+
+private:
+    Point at(const StatePoint& p) const { return {f_.x(chart_, p.tdb), f_.y(chart_, p.w)}; }
+    static std::string xy(Point p) { return number(p.x, 2) + "," + number(p.y, 2); }
+
+    // The document, its styles, the white ground and the clip of the plot.
+    void document_head()
+    {
+        const double W = f_.left + f_.width + 90.0, H = f_.top + f_.height + 70.0;
+        s_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        s_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(W, 0) + "\" height=\"" + number(H, 0) +
+              "\" viewBox=\"0 0 " + number(W, 0) + " " + number(H, 0) +
+              "\" font-family=\"DejaVu Sans, sans-serif\">\n";
+        s_ += "<style>\n"
+              ".grid{stroke:#d8d8d8;stroke-width:0.6}\n"
+              ".saturation{fill:none;stroke:#000;stroke-width:2}\n"
+              ".rh{fill:none;stroke:#1f5fbf;stroke-width:0.9}\n"
+              ".twb{fill:none;stroke:#2a8a2a;stroke-width:0.9;stroke-dasharray:6 3}\n"
+              ".enth,.enth-scale{fill:none;stroke:#c0392b;stroke-width:0.8}\n"
+              ".vol{fill:none;stroke:#8e44ad;stroke-width:0.8;stroke-dasharray:2 2}\n"
+              ".state{fill:#e67e22;stroke:#000;stroke-width:0.4}\n"
+              ".density{fill:#b34700}\n"
+              ".label{paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}\n"
+              ".saturation-label{fill:#000}.rh-label{fill:#1f5fbf}.twb-label{fill:#2a8a2a}"
+              ".enth-label{fill:#c0392b}.vol-label{fill:#8e44ad}\n"
+              ".title{font-weight:bold}\n"
+              "</style>\n";
+        s_ += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+        s_ += "<clipPath id=\"plot\"><rect x=\"" + number(f_.left, 1) + "\" y=\"" + number(f_.top, 1) +
+              "\" width=\"" + number(f_.width, 1) + "\" height=\"" + number(f_.height, 1) + "\"/></clipPath>\n";
+    }
 
     // Grid and axes: dry bulb along the bottom, humidity ratio on the right.
-    const double t_step = nice_step(chart.tmax - chart.tmin, 12);
-    for (double t : steps_within(chart.tmin, chart.tmax, t_step)) {
-        const double x = f.x(chart, temperature_from_display(t, cv));
-        s += "<line class=\"grid\" x1=\"" + number(x, 2) + "\" y1=\"" + number(f.top, 1) + "\" x2=\"" +
-             number(x, 2) + "\" y2=\"" + number(f.top + f.height, 1) + "\"/>\n";
-        texts.put(x, f.top + f.height + 16, TEXT_SIZE, "middle", "tick", number(t, decimals_for(t_step)));
+    void grid_and_axes()
+    {
+        const double t_step = nice_step(chart_.tmax - chart_.tmin, 12);
+        for (double t : steps_within(chart_.tmin, chart_.tmax, t_step)) {
+            const double x = f_.x(chart_, temperature_from_display(t, cv_));
+            s_ += "<line class=\"grid\" x1=\"" + number(x, 2) + "\" y1=\"" + number(f_.top, 1) + "\" x2=\"" +
+                  number(x, 2) + "\" y2=\"" + number(f_.top + f_.height, 1) + "\"/>\n";
+            texts_.put(x, f_.top + f_.height + 16, TEXT_SIZE, "middle", "tick", number(t, decimals_for(t_step)));
+        }
+        const double w_step = nice_step(chart_.wmax, 10);
+        for (double w : steps_within(0.0, chart_.wmax, w_step)) {
+            const double y = f_.y(chart_, humidity_ratio_from_display(w, cv_));
+            s_ += "<line class=\"grid\" x1=\"" + number(f_.left, 1) + "\" y1=\"" + number(y, 2) + "\" x2=\"" +
+                  number(f_.left + f_.width, 1) + "\" y2=\"" + number(y, 2) + "\"/>\n";
+            texts_.put(f_.left + f_.width + 6, y + 4, TEXT_SIZE, "start", "tick", number(w, decimals_for(w_step)));
+        }
+        s_ += "<rect x=\"" + number(f_.left, 1) + "\" y=\"" + number(f_.top, 1) + "\" width=\"" +
+              number(f_.width, 1) + "\" height=\"" + number(f_.height, 1) + "\" fill=\"none\" stroke=\"#000\"/>\n";
     }
-    const double w_step = nice_step(chart.wmax, 10);
-    for (double w : steps_within(0.0, chart.wmax, w_step)) {
-        const double y = f.y(chart, humidity_ratio_from_display(w, cv));
-        s += "<line class=\"grid\" x1=\"" + number(f.left, 1) + "\" y1=\"" + number(y, 2) + "\" x2=\"" +
-             number(f.left + f.width, 1) + "\" y2=\"" + number(y, 2) + "\"/>\n";
-        texts.put(f.left + f.width + 6, y + 4, TEXT_SIZE, "start", "tick", number(w, decimals_for(w_step)));
-    }
-    s += "<rect x=\"" + number(f.left, 1) + "\" y=\"" + number(f.top, 1) + "\" width=\"" + number(f.width, 1) +
-         "\" height=\"" + number(f.height, 1) + "\" fill=\"none\" stroke=\"#000\"/>\n";
 
-    // Titles and legend, above the plot.
-    std::string title = "Psychrometric chart at " + number(pressure_to_display(chart.kpa, cv), 3) + " " + p_unit;
-    if (chart.elevation_m)
-        title += ", elevation " + number(length_to_display(*chart.elevation_m, cv), 0) + " " + l_unit;
-    texts.put(f.left, 26, TITLE_SIZE, "start", "title", title);
-    texts.put(f.left, 46, TEXT_SIZE, "start", "legend",
-              // Runs of blanks collapse to one in SVG text: the entries are
-              // parted by semicolons.
-              "wet bulb, " + t_unit + " (dashed green); enthalpy, " + h_unit + " (red); specific volume, " +
-                  v_unit + " (dotted purple); relative humidity (blue)");
-    std::string note;
-    if (states.total() > 0) {
-        note = std::to_string(states.total()) + (states.total() == 1 ? " state" : " states");
-        if (states.dense()) {
-            long most = 0;
-            for (int row = 0; row < states.rows(); ++row)
-                for (int column = 0; column < states.columns(); ++column)
-                    most = std::max(most, states.count(column, row));
+    // Title and legend, above the plot, with the note on the states.
+    void titles_and_legend()
+    {
+        std::string title =
+            "Psychrometric chart at " + number(pressure_to_display(chart_.kpa, cv_), 3) + " " + p_unit_;
+        if (chart_.elevation_m)
+            title += ", elevation " + number(length_to_display(*chart_.elevation_m, cv_), 0) + " " + l_unit_;
+        texts_.put(f_.left, 26, TITLE_SIZE, "start", "title", title);
+        texts_.put(f_.left, 46, TEXT_SIZE, "start", "legend",
+                   // Runs of blanks collapse to one in SVG text: the entries
+                   // are parted by semicolons.
+                   "wet bulb, " + t_unit_ + " (dashed green); enthalpy, " + h_unit_ + " (red); specific volume, " +
+                       v_unit_ + " (dotted purple); relative humidity (blue)");
+        if (states_.total() > 0)
+            texts_.put(f_.left, 64, TEXT_SIZE, "start", "legend", states_note());
+    }
+
+    // How many states there are, how they are shown, how many lie beyond the
+    // range, and their pressures when not all are at the chart's.
+    std::string states_note() const
+    {
+        std::string note = std::to_string(states_.total()) + (states_.total() == 1 ? " state" : " states");
+        if (states_.dense()) {
             note += ", shaded by their count per " + std::to_string(StateCloud::CELL) + " x " +
-                    std::to_string(StateCloud::CELL) + " cell (darkest " + std::to_string(most) + ")";
+                    std::to_string(StateCloud::CELL) + " cell (darkest " + std::to_string(densest_cell(states_)) +
+                    ")";
         } else {
             note += " (orange dots)";
         }
-        if (states.outside() > 0)
-            note += ", " + std::to_string(states.outside()) + " of them beyond the chart's range";
-        if (chart.states_kpa_min && chart.states_kpa_max) {
-            const auto shown_p = [&](double kpa) { return number(pressure_to_display(kpa, cv), 3); };
-            note += "; at " + shown_p(*chart.states_kpa_min) +
-                    (*chart.states_kpa_max != *chart.states_kpa_min ? " to " + shown_p(*chart.states_kpa_max) : "") +
-                    " " + p_unit + ", the lines at " + shown_p(chart.kpa) + " " + p_unit;
+        if (states_.outside() > 0)
+            note += ", " + std::to_string(states_.outside()) + " of them beyond the chart's range";
+        if (chart_.states_kpa_min && chart_.states_kpa_max) {
+            const auto shown_p = [this](double kpa) { return number(pressure_to_display(kpa, cv_), 3); };
+            note += "; at " + shown_p(*chart_.states_kpa_min) +
+                    (*chart_.states_kpa_max != *chart_.states_kpa_min ? " to " + shown_p(*chart_.states_kpa_max)
+                                                                      : "") +
+                    " " + p_unit_ + ", the lines at " + shown_p(chart_.kpa) + " " + p_unit_;
         }
-        texts.put(f.left, 64, TEXT_SIZE, "start", "legend", note);
-    }
-    texts.put(f.left + f.width / 2, f.top + f.height + 40, AXIS_SIZE, "middle", "axis",
-              "Dry-bulb temperature, " + t_unit);
-    {
-        // Rotated a quarter turn: its box stands upright right of the ticks.
-        const std::string body = "Humidity ratio, " + w_unit;
-        const double cx = f.left + f.width + 72, cy = f.top + f.height / 2;
-        const double len = CHAR_WIDTH * AXIS_SIZE * static_cast<double>(characters(body));
-        texts.reserve({cx - DESCENT * AXIS_SIZE, cy - len / 2, cx + ASCENT * AXIS_SIZE, cy + len / 2});
-        s += "<text class=\"axis\" transform=\"translate(" + number(cx, 1) + "," + number(cy, 1) +
-             ") rotate(90)\" font-size=\"" + number(AXIS_SIZE, 0) + "\" text-anchor=\"middle\">" + escaped(body) +
-             "</text>\n";
+        return note;
     }
 
-    // The lines and the states, clipped to the plot; fog (beyond saturation) shaded.
-    s += "<g clip-path=\"url(#plot)\">\n";
-    for (const Curve& c : curves) {
-        if (c.kind != "saturation" || c.points.empty())
-            continue;
-        std::string fog;
-        for (const StatePoint& p : c.points)
-            fog += xy(at(p)) + " ";
-        fog += number(f.x(chart, c.points.back().tdb), 2) + "," + number(f.top - 10, 1) + " " +
-               number(f.left - 10, 1) + "," + number(f.top - 10, 1) + " " + number(f.left - 10, 1) + "," +
-               number(f.y(chart, c.points.front().w), 2);
-        s += "<polygon fill=\"#f0f0f0\" stroke=\"none\" points=\"" + fog + "\"/>\n";
+    void axis_titles()
+    {
+        texts_.put(f_.left + f_.width / 2, f_.top + f_.height + 40, AXIS_SIZE, "middle", "axis",
+                   "Dry-bulb temperature, " + t_unit_);
+        // Rotated a quarter turn: its box stands upright right of the ticks.
+        const std::string body = "Humidity ratio, " + w_unit_;
+        const double cx = f_.left + f_.width + 72, cy = f_.top + f_.height / 2;
+        const double len = CHAR_WIDTH * AXIS_SIZE * static_cast<double>(characters(body));
+        texts_.reserve({cx - DESCENT * AXIS_SIZE, cy - len / 2, cx + ASCENT * AXIS_SIZE, cy + len / 2});
+        s_ += "<text class=\"axis\" transform=\"translate(" + number(cx, 1) + "," + number(cy, 1) +
+              ") rotate(90)\" font-size=\"" + number(AXIS_SIZE, 0) + "\" text-anchor=\"middle\">" + escaped(body) +
+              "</text>\n";
     }
-    // Many states: counts per cell, under the lines.
-    if (states.dense()) {
-        long most = 1;
-        for (int row = 0; row < states.rows(); ++row)
-            for (int column = 0; column < states.columns(); ++column)
-                most = std::max(most, states.count(column, row));
-        const double scale = std::log1p(static_cast<double>(most));
-        for (int row = 0; row < states.rows(); ++row)
-            for (int column = 0; column < states.columns(); ++column) {
-                const long n = states.count(column, row);
+
+    // Fog, beyond saturation: the plot above the saturation curve shaded.
+    void fog()
+    {
+        for (const Curve& c : curves_) {
+            if (c.kind != "saturation" || c.points.empty())
+                continue;
+            std::string area;
+            for (const StatePoint& p : c.points)
+                area += xy(at(p)) + " ";
+            area += number(f_.x(chart_, c.points.back().tdb), 2) + "," + number(f_.top - 10, 1) + " " +
+                   number(f_.left - 10, 1) + "," + number(f_.top - 10, 1) + " " + number(f_.left - 10, 1) + "," +
+                   number(f_.y(chart_, c.points.front().w), 2);
+            s_ += "<polygon fill=\"#f0f0f0\" stroke=\"none\" points=\"" + area + "\"/>\n";
+        }
+    }
+
+    // Many states: counts per cell, under the lines, darker on a log scale.
+    void density()
+    {
+        if (!states_.dense())
+            return;
+        const double scale = std::log1p(static_cast<double>(std::max(1L, densest_cell(states_))));
+        for (int row = 0; row < states_.rows(); ++row)
+            for (int column = 0; column < states_.columns(); ++column) {
+                const long n = states_.count(column, row);
                 if (n == 0)
                     continue;
                 const double opacity = 0.08 + 0.57 * std::log1p(static_cast<double>(n)) / scale;
-                s += "<rect class=\"density\" x=\"" + number(f.left + column * StateCloud::CELL, 0) + "\" y=\"" +
-                     number(f.top + row * StateCloud::CELL, 0) + "\" width=\"" +
-                     std::to_string(StateCloud::CELL) + "\" height=\"" + std::to_string(StateCloud::CELL) +
-                     "\" fill-opacity=\"" + number(opacity, 3) + "\" data-count=\"" + std::to_string(n) + "\"/>\n";
+                s_ += "<rect class=\"density\" x=\"" + number(f_.left + column * StateCloud::CELL, 0) + "\" y=\"" +
+                      number(f_.top + row * StateCloud::CELL, 0) + "\" width=\"" +
+                      std::to_string(StateCloud::CELL) + "\" height=\"" + std::to_string(StateCloud::CELL) +
+                      "\" fill-opacity=\"" + number(opacity, 3) + "\" data-count=\"" + std::to_string(n) + "\"/>\n";
             }
     }
-    std::vector<std::vector<Point>> drawn(curves.size());
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const Curve& c = curves[i];
-        s += "<polyline class=\"" + c.kind + "\" data-line=\"" + std::to_string(i) + "\" data-value=\"" +
-             number(c.value, 4) + "\" points=\"";
-        for (std::size_t k = 0; k < c.points.size(); ++k) {
-            drawn[i].push_back(at(c.points[k]));
-            s += (k > 0 ? " " : "") + xy(drawn[i].back());
+
+    // Every line, kept as drawn for the labels.
+    void lines()
+    {
+        for (std::size_t i = 0; i < curves_.size(); ++i) {
+            const Curve& c = curves_[i];
+            s_ += "<polyline class=\"" + c.kind + "\" data-line=\"" + std::to_string(i) + "\" data-value=\"" +
+                  number(c.value, 4) + "\" points=\"";
+            for (std::size_t k = 0; k < c.points.size(); ++k) {
+                drawn_[i].push_back(at(c.points[k]));
+                s_ += (k > 0 ? " " : "") + xy(drawn_[i].back());
+            }
+            s_ += "\"/>\n";
         }
-        s += "\"/>\n";
     }
-    // The enthalpy scale: each enthalpy line continued a little beyond its
-    // saturation end into the fog, its value at the end of that tick.
-    struct ScaleTick {
-        std::size_t line;
-        Point from, direction;
-    };
-    std::vector<ScaleTick> ticks;
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        if (curves[i].kind != "enth" || drawn[i].size() < 2 || curves[i].points.front().w > r.wmax)
-            continue;
-        const Point a = drawn[i][0], b = drawn[i][1];
-        const double len = std::hypot(a.x - b.x, a.y - b.y);
-        if (len > 0)
-            ticks.push_back({i, a, {(a.x - b.x) / len, (a.y - b.y) / len}});
-    }
-    constexpr double TICK = 16.0;
-    for (const ScaleTick& t : ticks)
-        s += "<polyline class=\"enth-scale\" data-line=\"" + std::to_string(t.line) + "\" points=\"" + xy(t.from) +
-             " " + xy({t.from.x + TICK * t.direction.x, t.from.y + TICK * t.direction.y}) + "\"/>\n";
 
-    if (!states.dense()) {
-        for (const StatePoint& p : states.dots())
-            if (inside(p, r))
-                s += "<circle class=\"state\" cx=\"" + number(f.x(chart, p.tdb), 2) + "\" cy=\"" +
-                     number(f.y(chart, p.w), 2) + "\" r=\"2.5\"/>\n";
+    // The enthalpy scale: each enthalpy line whose saturation end is on the
+    // plot continued a little beyond it into the fog, its value at the end of
+    // that tick (line_labels).
+    void enthalpy_scale()
+    {
+        for (std::size_t i = 0; i < curves_.size(); ++i) {
+            if (curves_[i].kind != "enth" || drawn_[i].size() < 2 || curves_[i].points.front().w > r_.wmax)
+                continue;
+            const Point a = drawn_[i][0], b = drawn_[i][1];
+            const double len = std::hypot(a.x - b.x, a.y - b.y);
+            if (len > 0)
+                ticks_.push_back({i, a, {(a.x - b.x) / len, (a.y - b.y) / len}});
+        }
+        for (const ScaleTick& t : ticks_)
+            s_ += "<polyline class=\"enth-scale\" data-line=\"" + std::to_string(t.line) + "\" points=\"" +
+                  xy(t.from) + " " + xy(tick_end(t)) + "\"/>\n";
     }
-    s += "</g>\n";
 
-    // Labels, each on its own line inside the plot and clear of every other
-    // text: relative humidity near where its line leaves the plot, wet bulb
-    // near saturation, volume near the bone-dry end, enthalpy on its scale.
-    auto label_text = [&](const Curve& c) {
+    // Few states: each one a dot.
+    void state_dots()
+    {
+        if (states_.dense())
+            return;
+        for (const StatePoint& p : states_.dots())
+            if (inside(p, r_))
+                s_ += "<circle class=\"state\" cx=\"" + number(f_.x(chart_, p.tdb), 2) + "\" cy=\"" +
+                      number(f_.y(chart_, p.w), 2) + "\" r=\"2.5\"/>\n";
+    }
+
+    std::string label_text(const Curve& c) const
+    {
         if (c.kind == "saturation" || c.kind == "rh")
             return number(c.value * 100, 0) + " %";
         if (c.kind == "vol")
-            return number(c.value, ip_units(cv) ? 1 : 2);
+            return number(c.value, ip_units(cv_) ? 1 : 2);
         return number(c.value, 0);
-    };
-    auto place_along = [&](std::size_t i, bool from_end, std::size_t skip) {
-        const std::vector<Point> samples = visible_samples(drawn[i], plot);
-        const std::string body = label_text(curves[i]);
+    }
+
+    // The label of line I at the first free place along it, every other
+    // sample from the SKIPth on, from its start or FROM_END.
+    bool place_along(std::size_t i, bool from_end, std::size_t skip)
+    {
+        const std::vector<Point> samples = visible_samples(drawn_[i], plot_);
+        const std::string body = label_text(curves_[i]);
         const std::string extra = " data-line=\"" + std::to_string(i) + "\"";
         for (std::size_t k = skip; k < samples.size(); k += 2) {
             const Point p = samples[from_end ? samples.size() - 1 - k : k];
-            if (texts.put_centred(p, LABEL_SIZE, "label " + curves[i].kind + "-label", body, plot, extra))
+            if (texts_.put_centred(p, LABEL_SIZE, "label " + curves_[i].kind + "-label", body, plot_, extra))
                 return true;
         }
         return false;
-    };
-    for (std::size_t i = 0; i < curves.size(); ++i)
-        if (curves[i].kind == "saturation" || curves[i].kind == "rh")
-            place_along(i, true, 6);
-    for (const ScaleTick& t : ticks) {
-        const std::string body = label_text(curves[t.line]);
-        const Point end{t.from.x + TICK * t.direction.x, t.from.y + TICK * t.direction.y};
-        if (!texts.put_centred(end, LABEL_SIZE, "label enth-label", body, plot,
-                               " data-line=\"" + std::to_string(t.line) + "\""))
-            place_along(t.line, false, 4);
     }
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const bool scaled = std::any_of(ticks.begin(), ticks.end(), [i](const ScaleTick& t) { return t.line == i; });
-        if (curves[i].kind == "enth" && !scaled)
-            place_along(i, false, 4);
-        else if (curves[i].kind == "twb")
-            place_along(i, false, 8);
-        else if (curves[i].kind == "vol")
-            place_along(i, true, 8);
+
+    // Labels, each on its own line inside the plot and clear of every other
+    // text: relative humidity near where its line leaves the plot, enthalpy
+    // on its scale (or along its line when the tick's end is taken), wet bulb
+    // near saturation, volume near the bone-dry end.
+    void line_labels()
+    {
+        for (std::size_t i = 0; i < curves_.size(); ++i)
+            if (curves_[i].kind == "saturation" || curves_[i].kind == "rh")
+                place_along(i, true, 6);
+        for (const ScaleTick& t : ticks_) {
+            if (!texts_.put_centred(tick_end(t), LABEL_SIZE, "label enth-label", label_text(curves_[t.line]), plot_,
+                                    " data-line=\"" + std::to_string(t.line) + "\""))
+                place_along(t.line, false, 4);
+        }
+        for (std::size_t i = 0; i < curves_.size(); ++i) {
+            const bool scaled =
+                std::any_of(ticks_.begin(), ticks_.end(), [i](const ScaleTick& t) { return t.line == i; });
+            if (curves_[i].kind == "enth" && !scaled)
+                place_along(i, false, 4);
+            else if (curves_[i].kind == "twb")
+                place_along(i, false, 8);
+            else if (curves_[i].kind == "vol")
+                place_along(i, true, 8);
+        }
     }
+
     // The title of the enthalpy scale, in the fog above the saturation curve.
-    for (const Curve& c : curves) {
-        if (c.kind != "saturation")
-            continue;
-        const std::vector<Point> samples = visible_samples(drawn[&c - curves.data()], plot);
-        bool done = false;
-        for (std::size_t k = samples.size() / 3; k < samples.size() && !done; k += 4)
-            for (double d = 50.0; d <= 110.0 && !done; d += 15.0)
-                done = texts.put_centred({samples[k].x - d, samples[k].y - d}, TEXT_SIZE, "legend enth-label",
-                                         "enthalpy, " + h_unit, plot);
+    void enthalpy_scale_title()
+    {
+        for (std::size_t i = 0; i < curves_.size(); ++i) {
+            if (curves_[i].kind != "saturation")
+                continue;
+            const std::vector<Point> samples = visible_samples(drawn_[i], plot_);
+            bool done = false;
+            for (std::size_t k = samples.size() / 3; k < samples.size() && !done; k += 4)
+                for (double d = 50.0; d <= 110.0 && !done; d += 15.0)
+                    done = texts_.put_centred({samples[k].x - d, samples[k].y - d}, TEXT_SIZE, "legend enth-label",
+                                              "enthalpy, " + h_unit_, plot_);
+        }
     }
-    s += "</svg>\n";
-    return s;
+
+    const ChartSettings& chart_;
+    const std::vector<Curve>& curves_;
+    const StateCloud& states_;
+    const ChartFrame f_;
+    const Range r_;
+    const UnitCv& cv_;
+    const Box plot_;
+    const std::string t_unit_, w_unit_, h_unit_, v_unit_, p_unit_, l_unit_;
+    std::string s_;
+    Texts texts_;
+    std::vector<std::vector<Point>> drawn_;  // each curve on the drawing
+    std::vector<ScaleTick> ticks_;
+};
+
+}  // namespace
+
+std::string chart_svg(const ChartSettings& chart, const std::vector<Curve>& curves, const StateCloud& states)
+{
+    return ChartDrawing(chart, curves, states).svg();
 }
 
 }  // namespace nimbaris::chart

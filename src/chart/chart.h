@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::chart {
 

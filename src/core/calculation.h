@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::core {

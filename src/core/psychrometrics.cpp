@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/calculation.h"
+#include "core/elevation_refusal.h"
 #include "core/limits.h"
 #include "core/refusal_words.h"
 #include "engine/engine.h"
@@ -60,6 +61,7 @@ ValueResult pressure_at_elevation(double z)
     if (!kpa) {
         r.refusal.reason = Reason::elevation_out_of_range;
         r.refusal.message = core::words::outside("elevation", z, "m", limits::Z_MIN, limits::Z_MAX);
+        r.refusal.lines = core::elevation_refusal(z, core::si_units());
         return r;
     }
     r.value = *kpa * 1000.0;

@@ -3,7 +3,8 @@
 // S.I. units (°C, Pa, kg/kg, m³/kg, kJ/kg), for example
 //   "dry-bulb temperature 250 °C is outside the range -100 to 200 °C".
 // The screens' records of the same refusal (Refusal::lines) are written
-// beside each check in core/calculation.cpp; these are the library's words.
+// beside each check (core/entry_checks.cpp, core/state_exists.cpp); these are
+// the library's words.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris {
 
@@ -16,12 +16,17 @@ enum class Quantity { Temperature, Pressure, Volume, Enthalpy, Entropy, Humidity
 
 // One unit choice: the column label (8 characters), the unit name (padded to
 // its field when written), the factor and, for temperature, enthalpy and
-// entropy, the offset.
+// entropy, the offset; then how each front end names it: the keys that choose
+// it in its quantity menu of the units menus, and the names the batch program
+// accepts for it (separated by '|', compared without regard to case; "°" is
+// the UTF-8 degree sign).
 struct UnitChoice {
     std::string_view label;
     std::string_view name;
     double factor;
     double offset;
+    std::string_view menu_keys;
+    std::string_view names;
 };
 
 // The choices of Q in the order of its quantity menu: the first is choice (1).

@@ -23,11 +23,30 @@ constexpr double ZERO_XW_STEP = 1e-06;
 // The smallest probe step in xw: below it (xw below 1e-09, air all but dry)
 // the probes' v and h differ by little more than their rounding.
 constexpr double SMALLEST_XW_STEP = 1e-12;
-// kJ/kg dry air: the smallest enthalpy the relative tolerances of HFN2IT and
-// HFUNIT are taken of. A target of exactly 0 (an enthalpy of 0 kJ/kg, or a
-// wet bulb near -6 °C at 101325 Pa for HFUNIT) had a tolerance of 0 that no
-// point met: the routine ended with its warning after 21 steps.
-constexpr double ENTHALPY_SCALE = 1.0;
+// The highest first guess of xw the iteration starts from unless its root
+// lies above it (W = 5.6 kg/kg). Within a few kelvins of the boiling point of
+// P the saturated composition the callers start from has xw near 1: W there
+// is hundreds of kg/kg, where the virial series has no gas volume, and the
+// upper probe 1.001·xw leaves no dry air at all, so the iteration never
+// found its way back (99.96 °C at 101.325 kPa was refused for every W by its
+// volume, 60.05 °C at 20 kPa gave 0.0069 kg/kg for 0.9 by its enthalpy).
+// Each matched property rises with xw, growing with 1 / (1 - xw), a convex
+// function: from a start above the root a Newton step descends to it without
+// overshoot. So the start is this value where the property there lies at or
+// above the target, else (the root above it) the caller's guess.
+constexpr double HIGHEST_FIRST_XW = 0.9;
+// The share of xw (and so of W) to which the iteration resolves it.
+constexpr double XW_RESOLUTION = 1e-9;
+// Relative to the size of the property: the rounding its evaluation leaves
+// (a few dozen units in the last place of a double).
+constexpr double ROUNDING = 1e-14;
+// kJ/kg dry air: the smallest size the rounding of HFN2IT's and HFUNIT's
+// properties is taken of. The enthalpy is formed from molar terms of a few
+// hundred kJ/kg (the reference enthalpies of dry air and vapour, 7914 and
+// 35994 J/mol), so near 0 kJ/kg its rounding is theirs, not a share of h:
+// on a share of h alone trace humidity near 0 °C (G within 1 kJ/kg of 0)
+// asked for more than the rounding allows and HFUNIT ended with its warning.
+constexpr double ENTHALPY_SCALE = 1000.0;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
 // The iteration compares only v or h; the entropy (five logarithms) is formed
@@ -61,11 +80,36 @@ Trial with_entropy(Trial tr)
     return tr;
 }
 
+// The sizes of dv/dxw and dh/dxw (also of d(h - W·hw)/dxw, hw being at most
+// a sixth of the latent heat) of ideal gases: v grows with 1 / (1 - xw), h
+// with W = EPSMW·xw / (1 - xw) by about the latent heat.
+constexpr double LATENT_HEAT = 2500.0;  // kJ/kg
+double volume_slope(const Trial& tr) { return tr.v / (1.0 - tr.xw); }
+double enthalpy_slope(const Trial& tr)
+{
+    return LATENT_HEAT * PHYCON.EPSMW / ((1.0 - tr.xw) * (1.0 - tr.xw));
+}
+
 // The probe-Newton iteration the three routines share. `matched(trial)` is the
-// property compared with `target` (v, h or h - W·hw); the slope is formed from
-// the probes' values of it. On return `result` holds the outputs: those of the
-// converged point, or after the step limit those of the last current point
-// while xw is the 21st step.
+// property compared with `target` (v, h or h - W·hw), of the size `scale`;
+// `slope_size(trial)` the size of its slope dF/dxw there, as the ideal gas
+// has it (only its order of magnitude matters).
+// On return `result` holds the outputs: those of the converged point, or
+// after the step limit those of the last current point while xw is the 21st
+// step.
+//
+// The iteration resolves the humidity ratio relative to itself: it stops at
+// a point whose residual F asks for a Newton step of at most XW_RESOLUTION of
+// xw, or lies within the property's own rounding (ROUNDING of scale), below
+// which no step is better than another. So its tolerance on F is
+// XW_RESOLUTION·xw·|dF/dxw| + ROUNDING·scale, the slope that of the ideal
+// gas, known at the first point already (a target at the saturated state the
+// callers start from still converges there, with no probe). (A tolerance of a fixed share
+// of the target, 1e-8 of V, 1e-9 of H or 1e-7 of G, left W to about 1e-8 and
+// 1e-11 kg/kg absolute: air of W 1e-12 came out with 7e-9 or 0.) The slope
+// of a step is that of the probes xw ± 0.001·xw, or once the steps converge
+// (the residual shrunk tenfold since the point before) the secant through
+// the point before, which costs no evaluation.
 //
 // Decided here, where the design leaves it open: an iterate at xw = 0 (probe
 // step 0) uses the step ZERO_XW_STEP; a slope of 0 or a correction that is not
@@ -73,34 +117,34 @@ Trial with_entropy(Trial tr)
 // point (its own xw and outputs).
 template <class Matched>
 void solve_composition(std::string_view routine, std::string_view warning, double T, double P,
-                       double target, double tol, double& xw, Trial& result, Matched matched)
+                       double target, double scale, double& xw, Trial& result, Matched matched,
+                       double (*slope_size)(const Trial&))
 {
     double ps = 0.0;  // not needed: the call sets the shared blocks for T
     VIRCOE(T, P, ps);
+    if (xw > HIGHEST_FIRST_XW && matched(trial_at(T, P, HIGHEST_FIRST_XW)) >= target)
+        xw = HIGHEST_FIRST_XW;
+    const double rounding = ROUNDING * scale;
+    double previous_xw = NAN, previous_F = NAN;
     for (int n = 0;;) {
         result = trial_at(T, P, xw);
         const double F = matched(result) - target;
-        if (std::fabs(F) < tol) {
+        if (std::fabs(F) <= XW_RESOLUTION * std::fabs(xw) * slope_size(result) + rounding) {
             result = with_entropy(result);
             return;
         }
 
-        const double d = detail::probe_step(
-            xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
-        const Trial up = trial_at(T, P, xw + d);
-        if (std::fabs(matched(up) - target) < tol) {
-            result = with_entropy(up);
-            xw = up.xw;
-            return;
+        double D = NAN;
+        if (std::isfinite(previous_F) && previous_xw != xw && std::fabs(F) < 0.1 * std::fabs(previous_F)) {
+            D = (F - previous_F) / (xw - previous_xw);
+        } else {
+            const double d = detail::probe_step(
+                xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
+            D = (matched(trial_at(T, P, xw + d)) - matched(trial_at(T, P, xw - d))) / (2.0 * d);
         }
-        const Trial down = trial_at(T, P, xw - d);
-        if (std::fabs(matched(down) - target) < tol) {
-            result = with_entropy(down);
-            xw = down.xw;
-            return;
-        }
+        previous_xw = xw;
+        previous_F = F;
 
-        const double D = (matched(up) - matched(down)) / (2.0 * d);
         const double correction = F / D;
         if (!std::isfinite(correction)) {
             result = with_entropy(result);
@@ -132,8 +176,8 @@ void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, dou
             double& S)
 {
     Trial r;
-    solve_composition("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V * 1e-08, xw, r,
-                      [](const Trial& tr) { return tr.v; });
+    solve_composition("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V, xw, r,
+                      [](const Trial& tr) { return tr.v; }, volume_slope);
     xa = r.xa;
     W = r.W;
     H = r.h;
@@ -155,8 +199,8 @@ void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, dou
 {
     Trial r;
     solve_composition("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
-                      std::fmax(std::fabs(H), ENTHALPY_SCALE) * 1e-09, xw, r,
-                      [](const Trial& tr) { return tr.h; });
+                      std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
+                      [](const Trial& tr) { return tr.h; }, enthalpy_slope);
     xa = r.xa;
     W = r.W;
     V = r.v;
@@ -182,8 +226,8 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
 {
     Trial r;
     solve_composition("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
-                      std::fmax(std::fabs(G), ENTHALPY_SCALE) * 1e-07, xw, r,
-                      [hw](const Trial& tr) { return tr.h - tr.W * hw; });
+                      std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
+                      [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope);
     xa = r.xa;
     W = r.W;
     H = r.h;

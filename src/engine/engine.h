@@ -19,8 +19,10 @@
 // warnings.
 #pragma once
 
-#include <functional>
+#include <cstring>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace nimbaris::engine {
 
@@ -74,11 +76,56 @@ struct SolverWarning {
     double last_value;         // the value the routine returns
 };
 
-using WarningSink = std::function<void(const SolverWarning&)>;
+// Where the calling thread's warnings go: a plain function pointer and one
+// pointer of context, copied by value. Installing, restoring and calling it
+// allocate nothing and own nothing (the value API installs one for every
+// state it computes). A lambda that captures at most one pointer (`[this]`,
+// `[&seen]`) converts to it, its capture carried as the context; a lambda
+// capturing more does not compile. What the capture points to must outlive
+// the installation, as the guards that install a sink for their own lifetime
+// ensure.
+class WarningSink {
+public:
+    using Function = void (*)(void* context, const SolverWarning& w);
 
-// Installs the calling thread's sink (an empty function drops warnings) and
+    // No sink: warnings are dropped.
+    constexpr WarningSink() noexcept = default;
+    constexpr WarningSink(Function function, void* context) noexcept
+        : function_(function), context_(context)
+    {
+    }
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, WarningSink>
+                 && std::is_invocable_v<const F&, const SolverWarning&>)
+    WarningSink(const F& f) noexcept
+    {
+        if constexpr (std::is_empty_v<F> && std::is_default_constructible_v<F>) {
+            function_ = [](void*, const SolverWarning& w) { F{}(w); };
+        } else {
+            static_assert(sizeof(F) == sizeof(void*) && std::is_trivially_copyable_v<F>,
+                          "a warning sink carries one pointer: capture `this` or one reference");
+            // The capture's bytes travel in the context pointer (memcpy, as
+            // std::bit_cast is missing from the browser build's library).
+            std::memcpy(&context_, &f, sizeof(void*));
+            function_ = [](void* context, const SolverWarning& w) {
+                alignas(F) unsigned char bytes[sizeof(F)];
+                std::memcpy(bytes, &context, sizeof(F));
+                (*std::launder(reinterpret_cast<const F*>(bytes)))(w);
+            };
+        }
+    }
+
+    explicit operator bool() const noexcept { return function_ != nullptr; }
+    void operator()(const SolverWarning& w) const { function_(context_, w); }
+
+private:
+    Function function_ = nullptr;
+    void* context_ = nullptr;
+};
+
+// Installs the calling thread's sink (an empty one drops warnings) and
 // returns the old one.
-WarningSink set_warning_sink(WarningSink sink);
+WarningSink set_warning_sink(WarningSink sink) noexcept;
 
 // Sends one warning to the calling thread's sink. For the engine's own use.
 void warn(std::string_view routine, std::string_view message, double last_value);

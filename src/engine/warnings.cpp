@@ -13,17 +13,15 @@ thread_local constinit long WARNINGS_SENT = 0;
 }  // namespace detail
 
 namespace {
-WarningSink& installed_sink()
-{
-    // Per thread: a worker's warnings reach the sink that worker installed.
-    static thread_local WarningSink sink;
-    return sink;
-}
+// Per thread: a worker's warnings reach the sink that worker installed.
+thread_local constinit WarningSink sink_of_this_thread;
+
+WarningSink& installed_sink() { return sink_of_this_thread; }
 }  // namespace
 
-WarningSink set_warning_sink(WarningSink sink)
+WarningSink set_warning_sink(WarningSink sink) noexcept
 {
-    return std::exchange(installed_sink(), std::move(sink));
+    return std::exchange(installed_sink(), sink);
 }
 
 void warn(std::string_view routine, std::string_view message, double last_value)

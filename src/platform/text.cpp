@@ -63,6 +63,34 @@ std::string fit_text(std::string_view text, std::size_t width)
     return s;
 }
 
+std::string quoted_back(std::string_view text, std::size_t longest)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < longest; ++n) {
+        // Clean characters of one byte, and of two whose lead byte is C2.
+        const std::size_t length = clean_char_length(text, i);
+        if (length == 1 || (length == 2 && static_cast<unsigned char>(text[i]) == 0xC2)) {
+            out += text.substr(i, length);
+            i += length;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    if (i < text.size())
+        out += "...";
+    return out;
+}
+
+std::string_view trimmed(std::string_view text, std::string_view blanks)
+{
+    const std::size_t b = text.find_first_not_of(blanks);
+    if (b == std::string_view::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(blanks) - b + 1);
+}
+
 std::string without_trailing_blanks(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(' ');

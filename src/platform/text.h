@@ -27,6 +27,15 @@ bool is_clean_text(std::string_view text);
 // padded instead).
 std::string fit_text(std::string_view text, std::size_t width);
 
+// The text as a message quotes it back: printable ASCII and the Latin-1 signs
+// (U+00A0 to U+00BF: the degree sign, micro, ...) kept, every other byte
+// '?', cut to LONGEST characters with "..." after.
+std::string quoted_back(std::string_view text, std::size_t longest = 24);
+
+// The text without the blanks at either end; BLANKS: the characters taken
+// as blanks.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
+
 // The text without the blanks that pad it on the right (names typed into or
 // read from fixed-width fields).
 std::string without_trailing_blanks(std::string_view text);

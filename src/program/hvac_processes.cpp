@@ -11,6 +11,7 @@
 
 #include "nimbaris/processes.h"
 #include "platform/fields.h"
+#include "platform/text.h"
 #include "program/menus.h"
 #include "runstate/props.h"
 #include "runstate/run_state.h"
@@ -228,15 +229,6 @@ Field field(const char* name, double value, int width, int decimals, const std::
     return {t};
 }
 
-std::string trimmed(const std::string& s)
-{
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return "";
-    const std::size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
 }  // namespace
 
 RateUnits rate_units()
@@ -249,7 +241,7 @@ RateUnits rate_units()
 std::vector<std::string> summary_records(const char* process, const ProcessResult& r)
 {
     const RateUnits u = rate_units();
-    const std::string t = trimmed(UNITLB.TLAB);
+    const std::string t(platform::trimmed(UNITLB.TLAB));
     std::vector<Field> fields;
     auto add = [&](const char* name, double value, int width, int decimals, const std::string& unit) {
         if (std::isfinite(value))

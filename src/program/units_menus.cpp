@@ -13,7 +13,6 @@
 // temperature menu and bar in the pressure menu.
 #include <array>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,16 +30,6 @@ using platform::Console;
 using platform::fit;
 
 namespace {
-
-// The keys that select each unit choice in its quantity menu, in the order of
-// unit_choices().
-constexpr std::array<std::string_view, 4> TEMPERATURE_KEYS{"1Cc", "2Rr", "3Kk", "4Ff"};
-constexpr std::array<std::string_view, 6> PRESSURE_KEYS{"1Kk", "2Mm", "3Pp", "4Rr", "5", "6Aa"};
-constexpr std::array<std::string_view, 2> VOLUME_KEYS{"1Kk", "2Ff"};
-constexpr std::array<std::string_view, 2> ENTHALPY_KEYS{"1Kk", "2Ll"};
-constexpr std::array<std::string_view, 2> ENTROPY_KEYS{"1Kk", "2Ll"};
-constexpr std::array<std::string_view, 3> HUMIDITY_RATIO_KEYS{"1Kk", "2Ll", "3Gg"};
-constexpr std::array<std::string_view, 3> LENGTH_KEYS{"1", "2Ff", "3Yy"};
 
 // The message of each preset, S.I. #1 to I.P. #2.
 constexpr std::array<std::string_view, 4> PRESET_MESSAGES{
@@ -79,43 +68,44 @@ constexpr std::string_view QUANTITY_BACK = " (B)  Back to Custom Units Menu";
 constexpr std::string_view QUANTITY_RETURN = " (R)  Return to Main Menu";
 constexpr std::string_view QUANTITY_QUIT = " (Q)  Quit Nimbaris";
 
+// A quantity menu: its unit choices (and the keys of each) are those of
+// unit_choices().
 struct QuantityMenu {
     Quantity quantity;
-    std::span<const std::string_view> keys;
     void (*draw)(Console&);
 };
 
-const QuantityMenu TEMPERATURE_MENU{Quantity::Temperature, TEMPERATURE_KEYS, [](Console& con) {
+const QuantityMenu TEMPERATURE_MENU{Quantity::Temperature, [](Console& con) {
     menu_frame(con, 29, "TEMPERATURE UNITS MENU",
                {" (1)  C", " (2)  R", " (3)  K", " (4)  F", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu PRESSURE_MENU{Quantity::Pressure, PRESSURE_KEYS, [](Console& con) {
+const QuantityMenu PRESSURE_MENU{Quantity::Pressure, [](Console& con) {
     menu_frame(con, 30, "PRESSURE UNITS MENU",
                {" (1)  kPa", " (2)  MPa", " (3)  psia", " (4)  bar", " (5)  inHg", " (6)  atm", "",
                 QUANTITY_STATUS, QUANTITY_BACK, QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu VOLUME_MENU{Quantity::Volume, VOLUME_KEYS, [](Console& con) {
+const QuantityMenu VOLUME_MENU{Quantity::Volume, [](Console& con) {
     menu_frame(con, 31, "VOLUME UNITS MENU",
                {" (1)  m^3/kg", " (2)  ft^3/lbm", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu ENTHALPY_MENU{Quantity::Enthalpy, ENTHALPY_KEYS, [](Console& con) {
+const QuantityMenu ENTHALPY_MENU{Quantity::Enthalpy, [](Console& con) {
     menu_frame(con, 30, "ENTHALPY UNITS MENU",
                {" (1)  kJ/kg", " (2)  B/lbm", "", QUANTITY_STATUS, QUANTITY_BACK, QUANTITY_RETURN,
                 QUANTITY_QUIT});
 }};
-const QuantityMenu ENTROPY_MENU{Quantity::Entropy, ENTROPY_KEYS, [](Console& con) {
+const QuantityMenu ENTROPY_MENU{Quantity::Entropy, [](Console& con) {
     menu_frame(con, 31, "ENTROPY UNITS MENU",
                {" (1)  kJ/kg-K", " (2)  B/lbm-R", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu HUMIDITY_RATIO_MENU{Quantity::HumidityRatio, HUMIDITY_RATIO_KEYS, [](Console& con) {
+const QuantityMenu HUMIDITY_RATIO_MENU{Quantity::HumidityRatio, [](Console& con) {
     menu_frame(con, 27, "HUMIDITY RATIO UNITS MENU",
                {" (1)  kg/kg", " (2)  lbm/lbm", " (3)  grains/lbm", "", QUANTITY_STATUS,
                 QUANTITY_BACK, QUANTITY_RETURN, QUANTITY_QUIT});
 }};
-const QuantityMenu LENGTH_MENU{Quantity::Length, LENGTH_KEYS, [](Console& con) {
+const QuantityMenu LENGTH_MENU{Quantity::Length, [](Console& con) {
     menu_frame(con, 31, "LENGTH UNITS MENU",
                {" (1)  meters", " (2)  feet", " (3)  yards", "", QUANTITY_STATUS, QUANTITY_BACK,
                 QUANTITY_RETURN, QUANTITY_QUIT});
@@ -130,12 +120,11 @@ Menu quantity_menu(Console& con, const QuantityMenu& menu)
         menu.draw(con);
         const char key = con.read_choice();
 
-        const std::span<const UnitChoice> choices = unit_choices(menu.quantity);
-        for (std::size_t i = 0; i < menu.keys.size() && i < choices.size(); ++i) {
-            if (menu.keys[i].find(key) != std::string_view::npos) {
+        for (const UnitChoice& choice : unit_choices(menu.quantity)) {
+            if (choice.menu_keys.find(key) != std::string_view::npos) {
                 const UnitCv cv = UNITCV;
                 const UnitLb lb = UNITLB;
-                set_unit(UNITCV, UNITLB, menu.quantity, choices[i]);
+                set_unit(UNITCV, UNITLB, menu.quantity, choice);
                 units_chosen(cv, lb);
                 if (menu.quantity != Quantity::Length && RUNSTATE.NROW > 1)
                     CLEAR();

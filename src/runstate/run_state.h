@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/units.h"
+#include "core/display_units.h"
 #include "platform/channels.h"
 
 namespace nimbaris {

@@ -1,8 +1,8 @@
-// The conversions of core/units.h in the display units the user chose now
-// (UNITCV), for the screens of the interactive program.
+// The conversions of core/display_units.h in the display units the user chose
+// now (UNITCV), for the screens of the interactive program.
 #pragma once
 
-#include "core/units.h"
+#include "core/display_units.h"
 #include "runstate/props.h"
 #include "runstate/run_state.h"
 

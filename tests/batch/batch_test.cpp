@@ -14,10 +14,10 @@
 
 #include "batch/csv.h"
 #include "batch/run.h"
-#include "batch/units.h"
+#include "batch/unit_names.h"
 #include "core/calculation.h"
 #include "core/property_row.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 #include "run_in_process.h"
 
@@ -298,6 +298,10 @@ TEST(BatchRefusals, UsageErrorsStopTheRunWithStatusTwo)
          "--pressure: WORKING PRESSURE OUT OF RANGE: P = 0.000 kPa; give --pressure with 0 < P <= 5000 kPa, "
          "or --elevation"},
         {{"--units", "IP2", "--pressure", "800"}, "TDB,PHI\n20,0.5\n", "0 < P <= 725.189 psia"},
+        // Too wide for the screen's field: the value in exponent form, not lost.
+        {{"--unit", "P=Pa", "--pressure", "6e6"}, "TDB,PHI\n20,0.5\n",
+         "--pressure: WORKING PRESSURE OUT OF RANGE: P = 6.000E+06 Pa; give --pressure with 0 < P <= 5e+06 Pa, "
+         "or --elevation"},
         {{"--elevation", "-600"}, "TDB,PHI\n20,0.5\n", "Elevation out of range"},
         {{"--pressure", "90", "--elevation", "0"}, "TDB,PHI\n20,0.5\n", "not both"},
         {{"--bogus"}, "TDB,PHI\n20,0.5\n", "unknown option"},
@@ -354,9 +358,10 @@ TEST(BatchOutput, FogRowsHaveTheirOwnStatus)
 // A solver or formulation that warns at every step gives its message once.
 TEST(BatchOutput, EachDistinctMessageOncePerRow)
 {
-    // An enthalpy just short of the boiling point of 20 kPa: the composition
-    // solver runs out of steps, once.
-    const RunOutput r = run({}, "OPTION,TDB,P[kPa],ENTH\n3,60.05,20,2410.1847\n");
+    // Hot air whose wet bulb lies 0.025 K below the boiling point of 20 kPa
+    // (nearly pure steam): the wet-bulb balance's solver runs out of steps,
+    // once.
+    const RunOutput r = run({}, "OPTION,TDB,P[kPa],TWB\n1,100,20,60.036\n");
     const auto rows = records(r.out);
     ASSERT_EQ(rows.size(), 1u);
     for (const auto& row : rows) {
@@ -375,7 +380,7 @@ TEST(BatchOutput, EachDistinctMessageOncePerRow)
                 EXPECT_NE(parts[i], parts[j]) << message;
     }
     EXPECT_EQ(rows[0][1], "warning");
-    EXPECT_EQ(rows[0].back(), "*** HFN2IT FAILED TO CONVERGE. ***");
+    EXPECT_EQ(rows[0].back(), "*** HFUNIT FAILED TO CONVERGE. ***");
 }
 
 TEST(BatchProgram, ExitStatusesOutputFileAndHelp)

@@ -14,7 +14,7 @@
 #include "batch/csv.h"
 #include "batch/run.h"
 #include "core/property_row.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 #include "run_in_process.h"
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/csv.h"
@@ -180,6 +181,22 @@ TEST(BatchReader, TheDecimalMarkComesFromTheFirstRecordThatShowsOne)
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(field(r.out, rows[0], "status", c.delimiter), "ok");
         EXPECT_EQ(field(r.out, rows[1], "message", c.delimiter), c.message);
+    }
+
+    // The mark is looked for in the first block of 512 records only: a point
+    // first shown in the 512th is seen, one after it finds the semicolon file
+    // read with the comma.
+    const std::string as_comma = "*** NOT A NUMBER:  TDB = \"24.5\" *** / THE FILE IS READ WITH THE DECIMAL COMMA; "
+                                 "GIVE --decimal-point IF ITS NUMBERS HAVE A POINT";
+    for (const auto& [whole_rows, message] : {std::pair<int, std::string>{511, ""}, {512, as_comma}}) {
+        std::string input = "T;RH[%]\n";
+        for (int i = 0; i < whole_rows; ++i)
+            input += "25;50\n";
+        input += "24.5;48\n";
+        const RunOutput r = run({}, input);
+        const auto rows = rows_of(r.out, ';');
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(whole_rows) + 1);
+        EXPECT_EQ(field(r.out, rows.back(), "message", ';'), message) << whole_rows << " whole rows first";
     }
 }
 

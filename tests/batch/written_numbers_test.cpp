@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "batch/csv.h"
-#include "batch/units.h"
-#include "core/units.h"
+#include "batch/unit_names.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 #include "run_in_process.h"
 

@@ -19,7 +19,7 @@
 
 #include "chart/chart.h"
 #include "core/unit_choices.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 
 namespace nimbaris::chart {

@@ -119,5 +119,60 @@ TEST(DomainSweep, EveryPairGivesTheSameStateOrSaysWhyNot)
     }
 }
 
+// Just below the boiling point and at trace humidity, where the volume and
+// the enthalpy at the dry bulb once missed W (every W refused within 0.011 to
+// 0.048 K below the boiling point by the volume; W 0.9 given as 0.0069 by the
+// enthalpy; trace W left at 1e-8 kg/kg absolute): each comes back to 1e-8 of
+// itself, or within the rounding of the property (1e-14 kg/kg).
+TEST(DomainSweep, NearTheBoilingPointAndTraceHumidityByVolumeAndEnthalpy)
+{
+    long states = 0;
+    double worst = 0.0, worst_trace = 0.0;  // relative from 1e-12 kg/kg up; kg/kg below
+    for (const double p : {1000.0, 20000.0, 101325.0, 1e6, 5e6}) {
+        // The boiling point of p, to 1e-9 K: the coldest dry bulb taken as hot.
+        double low = -100.0, high = 200.0;
+        while (high - low > 1e-9) {
+            const double mid = 0.5 * (low + high);
+            (state_from_tdb_w(mid, 1e-3, p).status == Status::above_boiling ? high : low) = mid;
+        }
+        struct Point {
+            double tdb;
+            std::initializer_list<double> ws;
+        };
+        const Point points[] = {
+            {low - 0.048, {0.01, 0.1, 0.5, 0.9, 3.0, 6.0}},
+            {low - 0.02, {0.01, 0.5, 0.9, 3.0}},
+            {low - 0.011, {0.01, 0.5, 0.9, 3.0}},
+            {low - 0.001, {0.5, 3.0}},
+            {-82.5, {1e-8, 1e-10, 1e-12, 1e-14}},
+            {-40.0, {1e-10, 1e-12, 1e-14}},
+            {25.0, {1e-10, 1e-12, 1e-14}},
+        };
+        for (const Point& at : points) {
+            if (at.tdb < -100.0 || at.tdb > 200.0)
+                continue;
+            for (const double w : at.ws) {
+                const Outcome base = state_from_tdb_w(at.tdb, w, p);
+                if (base.status != Status::ok)
+                    continue;  // fog or refused: not the states asked about
+                ++states;
+                for (const Outcome& o : {state_from_tdb_v(at.tdb, base.state.v, p),
+                                         state_from_tdb_h(at.tdb, base.state.h, p)}) {
+                    SCOPED_TRACE(::testing::Message() << at.tdb << " C, W " << w << ", " << p << " Pa");
+                    ASSERT_EQ(o.status, Status::ok) << o.refusal.message;
+                    EXPECT_NEAR(o.state.w, w, 1e-8 * w + 1e-14);
+                    if (w >= 1e-12)
+                        worst = std::fmax(worst, std::fabs(o.state.w - w) / w);
+                    else
+                        worst_trace = std::fmax(worst_trace, std::fabs(o.state.w - w));
+                }
+            }
+        }
+    }
+    std::printf("near the boiling point and trace humidity: %ld states, worst W %.2e (relative; below "
+                "1e-12 kg/kg %.2e kg/kg)\n",
+                states, worst, worst_trace);
+}
+
 }  // namespace
 }  // namespace nimbaris

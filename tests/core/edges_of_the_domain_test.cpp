@@ -1,7 +1,8 @@
 // States at the edges of the domain that every front end once showed as fine
 // although they were not (fog computed as vapour, two dew points and two wet
 // bulbs at the freezing point, saturated air come out as fog, trace and
-// bone-dry air), each with its right answer.
+// bone-dry air, air just below the boiling point), each with its right
+// answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,13 +77,47 @@ const Row ROWS[] = {
     {"fog by its enthalpy at a dry bulb below freezing: the enthalpy does not fix the water",
      [] { return state_from_tdb_h(-5.0, 5.0, 101325.0); }, Status::refused, Reason::no_physical_state, nullptr,
      "ENTHALPY > THAT OF SATURATED AIR"},
-    {"trace humidity by dry bulb and enthalpy (was W 0 and TDP 0; W 1e-12 has its frost point at -128.5 °C, "
-     "the enthalpy's ten digits hold W to about 4e-11)",
+    {"trace humidity by dry bulb and enthalpy (was W 0 and TDP 0, then W 1.05e-12): the nine digits stand "
+     "for W 2.59e-12 (W 1e-12 has -61.76111940378 kJ/kg), the state whose enthalpy is the one given",
      [] { return state_from_tdb_h(-57.5, -61.7611194, 1e6); }, Status::ok, Reason::none,
      [](const State& s) {
-         EXPECT_GT(s.w, 0.0);
-         EXPECT_LT(s.w, 5e-11);
-         EXPECT_LT(s.tdp, -115.0);
+         const State back = state_from_tdb_w(-57.5, s.w, 1e6).state;
+         EXPECT_NEAR(back.h, -61.7611194, 1e-11);
+         EXPECT_NEAR(s.tdp, back.tdp, 1e-3);
+         EXPECT_LT(s.tdp, -125.0);
+     }},
+    {"W 1e-12 by its enthalpy to the last bit: its frost point, -128.5 °C",
+     [] { return state_from_tdb_h(-57.5, state_from_tdb_w(-57.5, 1e-12, 1e6).state.h, 1e6); }, Status::ok,
+     Reason::none,
+     [](const State& s) {
+         EXPECT_NEAR(s.w, 1e-12, 1e-16);
+         EXPECT_NEAR(s.tdp, state_from_tdb_w(-57.5, 1e-12, 1e6).state.tdp, 1e-3);
+     }},
+    {"trace humidity by dry bulb and volume (was W 7.07e-9, its dew point 150 K off): the eight digits lie "
+     "4.4e-9 below the volume of dry air, within the allowance of a rounded volume, so dry air",
+     [] { return state_from_tdb_v(-82.5, 0.0094548547, 5e6); }, Status::ok, Reason::none,
+     [](const State& s) {
+         EXPECT_EQ(s.w, 0.0);
+         EXPECT_TRUE(std::isnan(s.tdp));
+     }},
+    {"W 1e-12 by its volume to the last bit: its frost point, -125.7 °C",
+     [] { return state_from_tdb_v(-82.5, state_from_tdb_w(-82.5, 1e-12, 5e6).state.v, 5e6); }, Status::ok,
+     Reason::none,
+     [](const State& s) {
+         EXPECT_NEAR(s.w, 1e-12, 1e-14);
+         EXPECT_NEAR(s.tdp, state_from_tdb_w(-82.5, 1e-12, 5e6).state.tdp, 0.01);
+     }},
+    {"0.014 K below the boiling point by dry bulb and volume (was refused: no finite solution)",
+     [] { return state_from_tdb_v(99.96, 1.9006515, 101325.0); }, Status::ok, Reason::none,
+     [](const State& s) {
+         EXPECT_NEAR(s.w, 0.5, 1e-6);
+         EXPECT_NEAR(s.tdp, state_from_tdb_w(99.96, 0.5, 101325.0).state.tdp, 1e-4);
+     }},
+    {"0.01 K below the boiling point of 20 kPa by dry bulb and enthalpy (was a warning and W 0.00692)",
+     [] { return state_from_tdb_h(60.05, 2410.1847, 20000.0); }, Status::ok, Reason::none,
+     [](const State& s) {
+         EXPECT_NEAR(s.w, 0.9, 1e-6);
+         EXPECT_NEAR(s.v, state_from_tdb_w(60.05, 0.9, 20000.0).state.v, 1e-5);
      }},
     {"1e-10 kg/kg given with the wet bulb is that air, not bone-dry (was TDP 0)",
      [] { return state_from_w_twb(1e-10, -40.218, 101325.0); }, Status::ok, Reason::none,

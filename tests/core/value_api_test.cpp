@@ -73,8 +73,8 @@ const Case CASES[] = {
     {"humidity ratio and volume", 6, state_from_w_v, 101.325, 0.01, 0.85, Status::ok},
     {"hot air by humidity ratio and volume", 6, state_from_w_v, 101.325, 0.05, 1.29533552, Status::above_boiling,
      -1.0, true},
-    {"an enthalpy just short of the boiling point: the composition solver gives up", 3, state_from_tdb_h, 20.0,
-     60.05, 2410.1847, Status::warning},
+    {"a wet bulb 0.025 K below the boiling point (nearly pure steam): the balance's solver gives up", 1,
+     state_from_tdb_twb, 20.0, 100.0, 60.036, Status::warning, -1.0, true},
     {"humidity ratio and wet bulb", 7, state_from_w_twb, 101.325, 0.01, 18.0, Status::ok},
     {"bone-dry air by wet bulb: the stand-in and no dew point", 7, state_from_w_twb, 101.325, 0.0, 5.0,
      Status::ok, 1.0E-10},
@@ -139,13 +139,13 @@ TEST(ValueApi, EachPairGivesTheResultsRowToTheLastBit)
 
 TEST(ValueApi, TheWarningNamesTheSolverAndItsLastValue)
 {
-    // An enthalpy just short of the boiling point of 20 kPa: the
-    // composition solver runs out of steps.
-    const Outcome out = state_from_tdb_h(60.05, 2410.1847, 20000.0);
+    // Hot air whose wet bulb lies 0.025 K below the boiling point of 20 kPa
+    // (nearly pure steam): the wet-bulb balance's solver runs out of steps.
+    const Outcome out = state_from_tdb_twb(100.0, 60.036, 20000.0);
     ASSERT_EQ(out.status, Status::warning);
     ASSERT_EQ(out.warnings.size(), 1u);
-    EXPECT_EQ(out.warnings[0].routine, "HFN2IT");
-    EXPECT_EQ(out.warnings[0].message, "*** HFN2IT FAILED TO CONVERGE. ***");
+    EXPECT_EQ(out.warnings[0].routine, "HFUNIT");
+    EXPECT_EQ(out.warnings[0].message, "*** HFUNIT FAILED TO CONVERGE. ***");
     EXPECT_EQ(out.warnings[0].count, 1);
     EXPECT_TRUE(std::isfinite(out.warnings[0].last_value));
     EXPECT_TRUE(out.has_state()) << "a warned state is still a state";
@@ -154,7 +154,7 @@ TEST(ValueApi, TheWarningNamesTheSolverAndItsLastValue)
     // A sink the caller installed (the program's screen) still sees it.
     int seen = 0;
     WarningSink before = set_warning_sink([&seen](const SolverWarning&) { ++seen; });
-    const Outcome again = state_from_tdb_h(60.05, 2410.1847, 20000.0);
+    const Outcome again = state_from_tdb_twb(100.0, 60.036, 20000.0);
     set_warning_sink(std::move(before));
     EXPECT_EQ(seen, again.warnings[0].count);
 }
@@ -290,22 +290,31 @@ TEST(ValueApi, PressureAtElevationAndSaturationPressure)
     EXPECT_NEAR(*pressure_at_elevation(0.0), 101325.2458, 1e-6);
     EXPECT_TRUE(pressure_at_elevation(limits::Z_MIN) && pressure_at_elevation(limits::Z_MAX)) << "ends included";
 
-    // Refused: NaN and the reason in plain words.
+    // Refused: NaN, the reason in plain words and, for an elevation, the
+    // batch program's records of it (in metres, the value as an F9.2 field).
+    const std::string range = " Enter  -500. <= Elevation <= 10000. meters ";
     struct Refused {
         ValueResult r;
         Reason reason;
         std::string message;
+        std::vector<std::string> lines;
     } const refused[] = {
         {pressure_at_elevation(-501.0), Reason::elevation_out_of_range,
-         "elevation -501 m is outside the range -500 to 10000 m"},
+         "elevation -501 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV =   -501.00 meters ", range}},
         {pressure_at_elevation(10000.5), Reason::elevation_out_of_range,
-         "elevation 10000.5 m is outside the range -500 to 10000 m"},
+         "elevation 10000.5 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV =  10000.50 meters ", range}},
         {pressure_at_elevation(std::nan("")), Reason::elevation_out_of_range,
-         "elevation NaN is outside the range -500 to 10000 m"},
+         "elevation NaN is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV = ********* meters ", range}},
+        {pressure_at_elevation(-1e7), Reason::elevation_out_of_range,
+         "elevation -10000000 m is outside the range -500 to 10000 m",
+         {" Elevation out of range!  ELEV = ********* meters ", range}},
         {saturation_pressure(200.5), Reason::temperature_out_of_range,
-         "temperature 200.5 °C is outside the range -100 to 200 °C"},
+         "temperature 200.5 °C is outside the range -100 to 200 °C", {}},
         {saturation_pressure(-INFINITY), Reason::temperature_out_of_range,
-         "temperature -infinity is outside the range -100 to 200 °C"},
+         "temperature -infinity is outside the range -100 to 200 °C", {}},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.message);
@@ -314,7 +323,7 @@ TEST(ValueApi, PressureAtElevationAndSaturationPressure)
         EXPECT_TRUE(std::isnan(c.r.value));
         EXPECT_EQ(c.r.refusal.reason, c.reason);
         EXPECT_EQ(c.r.refusal.message, c.message);
-        EXPECT_TRUE(c.r.refusal.lines.empty());
+        EXPECT_EQ(c.r.refusal.lines, c.lines);
     }
 
     // The results row's Psat where the dry bulb is below the boiling point,
@@ -416,7 +425,7 @@ TEST(ValueApi, StatusesAndTheirNames)
          "above_boiling", false},
         {"a pressure given in kPa for Pa", state_from_tdb_w(20.0, 0.01, 101.325), Status::above_boiling,
          "above_boiling", false},
-        {"a solver that gave up", state_from_tdb_h(60.05, 2410.1847, 20000.0), Status::warning, "warning", false},
+        {"a solver that gave up", state_from_tdb_twb(100.0, 60.036, 20000.0), Status::warning, "warning", false},
         {"out of range", state_from_tdb_w(250.0, 0.01, 101325.0), Status::refused, "refused", false},
     };
     for (const Case& c : cases) {

@@ -319,18 +319,19 @@ TEST_F(Sessions, OpenAndCloseKeysOfTheSinglePointMenu)
 
 TEST_F(Sessions, ARowTheSolversWarnedOnIsMarkedInTheLog)
 {
-    // Option 3 at 60.05 C and 2410.1847 kJ/kg at 20 kPa, just short of the
-    // boiling point: computed, but the composition solver gave up. Its log
-    // row carries the mark after VOL; the row before it does not.
+    // Option 1 at 100 C with a wet bulb of 60.036 C at 20 kPa, 0.025 K below
+    // the boiling point (nearly pure steam): computed, but the wet-bulb
+    // balance's solver gave up. Its log row carries the mark after VOL; the
+    // row before it does not.
     const fs::path log = dir_ / "log.txt";
-    run_in_process("\nc\n1\no\n" + typed(log) + "p\n20\n\n4\n20\n0.005\n3\n60.05\n2410.1847\n\nq\n");
+    run_in_process("\nc\n1\no\n" + typed(log) + "p\n20\n\n4\n20\n0.005\n1\n100\n60.036\n\nq\n");
     const std::vector<std::string> lines = file_lines(log);
     ASSERT_EQ(lines.size(), 7u);
     ASSERT_EQ(lines[5].size(), 80u);
     ASSERT_EQ(lines[6].size(), 80u);
     EXPECT_EQ(lines[5][63], ' ') << lines[5];
     EXPECT_EQ(lines[6][63], '!') << lines[6];
-    EXPECT_NE(lines[6].find("2410.18"), std::string::npos) << lines[6];
+    EXPECT_NE(lines[6].find("100.00   60.04"), std::string::npos) << lines[6];
 }
 
 TEST_F(Sessions, FileSpecsKeepTheirSlashesAndALongOneIsRefusedNotCut)

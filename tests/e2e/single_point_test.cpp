@@ -245,10 +245,11 @@ TEST(SinglePointMenu, RowsInEachOfTheFourFormats)
 
 TEST(SinglePointMenu, SolverWarningStaysOnTheScreenUntilEnter)
 {
-    // An enthalpy just short of the boiling point of 20 kPa: the composition
-    // solver gives up and says so. The row is still stored.
+    // Hot air at 20 kPa whose wet bulb lies 0.025 K below the boiling point
+    // (60.06 C): nearly pure steam, some 500 kg/kg, where the wet-bulb
+    // balance's solver gives up and says so. The row is still stored.
     const std::vector<std::string> screen =
-        run_script(START + "p\n20\n\n" + calc('3', "60.05", "2410.1847") + "\n" + QUIT);
+        run_script(START + "p\n20\n\n" + calc('1', "100", "60.036") + "\n" + QUIT);
     std::size_t warning = 0;  // the last warning line
     for (std::size_t i = 0; i < screen.size(); ++i)
         if (screen[i].rfind("     ***", 0) == 0)
@@ -256,14 +257,14 @@ TEST(SinglePointMenu, SolverWarningStaysOnTheScreenUntilEnter)
     ASSERT_NE(warning, 0u) << "a warning line";
     ASSERT_LT(warning + 4, screen.size());
     // Each distinct warning once, with how often it came.
-    EXPECT_EQ(screen[warning].find("     *** HFN2IT FAILED TO CONVERGE. ***"), 0u) << screen[warning];
+    EXPECT_EQ(screen[warning].find("     *** HFUNIT FAILED TO CONVERGE. ***"), 0u) << screen[warning];
     EXPECT_EQ(screen[warning + 1], "");
     EXPECT_EQ(screen[warning + 2], "     THE ROW IS KEPT, MARKED WITH ! AFTER ITS VOLUME.");
     EXPECT_EQ(screen[warning + 3], "");
     EXPECT_EQ(screen[warning + 4], "Press <Enter> to continue . . . ");
     const std::vector<std::vector<std::string>> drawn = tables(screen);
     ASSERT_EQ(drawn.size(), 3u) << "the table, again with the new pressure, then with the row";
-    EXPECT_NE(drawn[2][0].find("60.05"), std::string::npos) << drawn[2][0];
+    EXPECT_NE(drawn[2][0].find("100.00   60.04"), std::string::npos) << drawn[2][0];
     // The mark stands right after VOL (column 64 of the record).
     ASSERT_EQ(drawn[2][0].size(), 79u);
     EXPECT_EQ(drawn[2][0][62], '!') << drawn[2][0];

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/warning_capture.h"
 #include "formulation_checks.h"
 
 namespace nimbaris::engine {
 namespace {
 
-using checks::CapturedWarnings;
+using testing::WarningCapture;
 using checks::saturated_air_at;
 using checks::SaturatedAir;
 using checks::three_figures;
@@ -28,9 +29,9 @@ TEST(Enhancement, QuotedValuesToThreeFigures)
         {-20.0, 101325.0, NaN, NaN, NaN, 0.000637},
         {20.0, 500000.0, 1.02, NaN, NaN, 0.00297},
     };
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.t << " C, " << c.p << " Pa");
+        SCOPED_TRACE(::testing::Message() << c.t << " C, " << c.p << " Pa");
         const SaturatedAir s = saturated_air_at(c.t, c.p);
         const double f = s.xws * c.p / s.ps;
         const double got[] = {f, s.xas, s.xws, s.ws};
@@ -42,7 +43,7 @@ TEST(Enhancement, QuotedValuesToThreeFigures)
         }
         EXPECT_EQ(s.xws, 1.0 - s.xas);
     }
-    EXPECT_TRUE(warnings.entries.empty());
+    EXPECT_TRUE(warnings.warnings.empty());
 }
 
 // Saturation humidity ratios of the ASHRAE psychrometric tables (which rest
@@ -106,7 +107,7 @@ TEST(Enhancement, CompressibilityFormSwitchesAbove100C)
 
 TEST(Enhancement, FiniteAndWithoutWarningOverTheWorkingDomain)
 {
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     for (double t = -100.0; t <= 200.0; t += 2.5) {
         for (double p = 5000.0; p <= 5e6; p *= 1.5) {
             double ps = 0.0;
@@ -120,7 +121,7 @@ TEST(Enhancement, FiniteAndWithoutWarningOverTheWorkingDomain)
             ASSERT_LE(xas, 1.0);
         }
     }
-    EXPECT_TRUE(warnings.entries.empty());
+    EXPECT_TRUE(warnings.warnings.empty());
 }
 
 // Doctored coefficients that make the fixed point repel: with only Caaa left
@@ -136,13 +137,13 @@ TEST(Enhancement, PassLimitWarnsAndKeepsTheLastValue)
     VIRDAT = VirDat{};
     VIRDAT.CAA = 5.0 * RT * RT / (p * p);
 
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     double tcopy = 0.0, xas = NaN, xws = NaN, ws = NaN;
     ENHANC(t, tcopy, p, ps, xas, xws, ws);
-    ASSERT_EQ(warnings.entries.size(), 1u);
-    EXPECT_EQ(warnings.entries[0].routine, "ENHANC");
-    EXPECT_EQ(warnings.entries[0].message, "*** ENHANC FAILED TO CONVERGE. ***");
-    EXPECT_EQ(warnings.entries[0].last_value, ws);
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_EQ(warnings.warnings[0].routine, "ENHANC");
+    EXPECT_EQ(warnings.warnings[0].message, "*** ENHANC FAILED TO CONVERGE. ***");
+    EXPECT_EQ(warnings.warnings[0].last_value, ws);
     EXPECT_TRUE(std::isfinite(xas) && std::isfinite(ws));
     EXPECT_EQ(xws, 1.0 - xas);
 }
@@ -154,11 +155,11 @@ TEST(Enhancement, NonFiniteResultWarns)
     double ps = 0.0;
     VIRCOE(20.0, 101325.0, ps);
     VIRDAT.BAA = NaN;
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     double tcopy = 0.0, xas = 0.0, xws = 0.0, ws = 0.0;
     ENHANC(20.0, tcopy, 101325.0, ps, xas, xws, ws);
-    ASSERT_EQ(warnings.entries.size(), 1u);
-    EXPECT_EQ(warnings.entries[0].message, "*** ENHANC FAILED TO CONVERGE. ***");
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_EQ(warnings.warnings[0].message, "*** ENHANC FAILED TO CONVERGE. ***");
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cmath>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/engine.h"
 
@@ -21,31 +18,6 @@ inline double three_figures(double quoted)
     const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(quoted))) - 2.0);
     return 0.5 * unit * (1.0 + 1e-9);
 }
-
-// Collects every warning sent while it lives, then puts the old sink back.
-class CapturedWarnings {
-public:
-    struct Entry {
-        std::string routine;
-        std::string message;
-        double last_value;
-    };
-
-    CapturedWarnings()
-        : previous_(set_warning_sink([this](const SolverWarning& w) {
-              entries.push_back({std::string(w.routine), std::string(w.message), w.last_value});
-          }))
-    {
-    }
-    ~CapturedWarnings() { set_warning_sink(std::move(previous_)); }
-    CapturedWarnings(const CapturedWarnings&) = delete;
-    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
-
-    std::vector<Entry> entries;
-
-private:
-    WarningSink previous_;
-};
 
 // Saturated water substance at t (°C) over the chosen phase, as one record.
 struct WaterState {

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/warning_capture.h"
 #include "formulation_checks.h"
 
 namespace nimbaris::engine {
 namespace {
 
-using checks::CapturedWarnings;
+using testing::WarningCapture;
 using checks::moist_air_at;
 using checks::MoistAir;
 using checks::saturated_air_at;
@@ -110,7 +111,7 @@ TEST(MoistAir, VapourMixingTermFromTraceFractionUpward)
 
 TEST(MoistAir, FiniteAndWithoutWarningOverTheWorkingDomain)
 {
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     for (double t = -100.0; t <= 200.0; t += 5.0) {
         for (double p = 5000.0; p <= 5e6; p *= 2.0) {
             double ps = 0.0;
@@ -126,7 +127,7 @@ TEST(MoistAir, FiniteAndWithoutWarningOverTheWorkingDomain)
             }
         }
     }
-    EXPECT_TRUE(warnings.entries.empty());
+    EXPECT_TRUE(warnings.warnings.empty());
 }
 
 // Doctored coefficients: with B = 0 and C = 1000·(RT/p)² the substitution
@@ -143,16 +144,16 @@ TEST(MoistAir, PassLimitWarnsAndKeepsTheLastVolume)
     VIRDAT.BAA = 0.0;
     VIRDAT.CAA = 1000.0 * ideal * ideal;
 
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     MoistAir m{};
     MSTAIR(t, P_STD, 1.0, 0.0, m.va, m.vas, m.v, m.ha, m.has, m.h, m.sa, m.sas, m.s);
-    ASSERT_EQ(warnings.entries.size(), 2u);
-    for (const auto& w : warnings.entries) {
+    ASSERT_EQ(warnings.warnings.size(), 2u);
+    for (const auto& w : warnings.warnings) {
         EXPECT_EQ(w.routine, "MSTAIR");
         EXPECT_EQ(w.message, "*** MSTAIR FAILED TO CONVERGE. ***");
     }
-    EXPECT_EQ(warnings.entries[0].last_value, m.v);
-    EXPECT_EQ(warnings.entries[1].last_value, m.va);
+    EXPECT_EQ(warnings.warnings[0].last_value, m.v);
+    EXPECT_EQ(warnings.warnings[1].last_value, m.va);
     for (double value : {m.va, m.v, m.ha, m.h})
         EXPECT_TRUE(std::isfinite(value));
 }
@@ -165,12 +166,12 @@ TEST(MoistAir, NoPositiveVolumeWarns)
 {
     const double W = 0.6;
     const double xw = W / (18.01528 / 28.9645 + W);
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     const MoistAir m = moist_air_at(-80.0, 50000.0, 1.0 - xw, xw);
-    ASSERT_EQ(warnings.entries.size(), 1u);
-    EXPECT_EQ(warnings.entries[0].routine, "MSTAIR");
-    EXPECT_EQ(warnings.entries[0].message, "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
-    EXPECT_EQ(warnings.entries[0].last_value, m.v);
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_EQ(warnings.warnings[0].routine, "MSTAIR");
+    EXPECT_EQ(warnings.warnings[0].message, "*** MSTAIR FOUND NO POSITIVE VOLUME. ***");
+    EXPECT_EQ(warnings.warnings[0].last_value, m.v);
     EXPECT_LE(m.v, 0.0);
     EXPECT_GT(m.va, 0.0);  // dry air alone is an ordinary gas there
 }

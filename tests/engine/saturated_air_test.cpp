@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/warning_capture.h"
 #include "formulation_checks.h"
 
 namespace nimbaris::engine {
 namespace {
 
-using checks::CapturedWarnings;
+using testing::WarningCapture;
 using checks::moist_air_at;
 using checks::saturated_air_at;
 using checks::three_figures;
@@ -22,7 +23,7 @@ constexpr double P_STD = 101325.0;
 // rules (ice pressure, liquid volume, liquid hc).
 TEST(SaturatedAirBalance, SaturatedAirGivesItsOwnEnthalpy)
 {
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     for (double t : {20.0, -20.0, 0.005, 0.0, 60.0}) {
         const auto sat = saturated_air_at(t, P_STD);
         const double hs = moist_air_at(t, P_STD, sat.xas, sat.xws).h;
@@ -34,7 +35,7 @@ TEST(SaturatedAirBalance, SaturatedAirGivesItsOwnEnthalpy)
     HWHSWS(20.0, saturated_air_at(20.0, P_STD).ws, P_STD, h, ps);
     EXPECT_NEAR(h, 57.6, three_figures(57.6));
     EXPECT_NEAR(ps, 2340.0, three_figures(2340.0));
-    EXPECT_TRUE(warnings.entries.empty());
+    EXPECT_TRUE(warnings.warnings.empty());
 }
 
 // hc is the ice enthalpy at 0 °C and the liquid one just above it: for dry
@@ -71,14 +72,14 @@ TEST(SaturatedAirBalance, LeavesTheBlocksAtTheTrialTemperature)
 // balance warns, gives h = 0 and still the (uncapped) saturation pressure.
 TEST(SaturatedAirBalance, AtOrAboveSaturationWarns)
 {
-    CapturedWarnings warnings;
+    WarningCapture warnings;
     double h = -1.0, ps = 0.0;
     HWHSWS(120.0, 0.01, P_STD, h, ps);
-    ASSERT_EQ(warnings.entries.size(), 1u);
-    EXPECT_EQ(warnings.entries[0].routine, "HWHSWS");
-    EXPECT_EQ(warnings.entries[0].message,
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_EQ(warnings.warnings[0].routine, "HWHSWS");
+    EXPECT_EQ(warnings.warnings[0].message,
               "*** WET BULB IN HWHSWS IS AT OR ABOVE SATURATION. ***");
-    EXPECT_EQ(warnings.entries[0].last_value, 120.0);
+    EXPECT_EQ(warnings.warnings[0].last_value, 120.0);
     EXPECT_EQ(h, 0.0);
     EXPECT_EQ(ps, water_at(120.0, 2).ps);
     EXPECT_GT(ps, P_STD);

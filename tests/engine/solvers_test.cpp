@@ -315,9 +315,9 @@ TEST(CompositionIterations, NegativeAndBelowDryAirTargets)
 
 TEST(CompositionIterations, ZeroTargetConverges)
 {
-    // A target of exactly 0 has the tolerance of a 1 kJ/kg target (it had
-    // none, and the routines always ran out of steps). At -2 °C air of
-    // 0 kJ/kg holds about 0.0008 kg/kg.
+    // A target of exactly 0 converges (a tolerance that was a share of the
+    // target alone was 0, and the routines always ran out of steps). At -2 °C
+    // air of 0 kJ/kg holds about 0.0008 kg/kg.
     for (const bool wet_bulb : {false, true}) {
         WarningCapture warnings;
         double xa = 0, xw = 0.01, W = 0, H = 0, V = 0, S = 0;
@@ -328,6 +328,57 @@ TEST(CompositionIterations, ZeroTargetConverges)
         EXPECT_TRUE(warnings.warnings.empty()) << wet_bulb;
         EXPECT_LT(std::fabs(H), 1e-06) << wet_bulb;
         EXPECT_NEAR(W, 0.0008058, 1e-6) << wet_bulb;
+    }
+}
+
+// Each routine finds W from the volume, enthalpy or balance enthalpy of air
+// of a known W, started where its caller starts it (the saturated
+// composition at the dry bulb), to 1e-9 of W itself, or to the rounding of
+// the property (below 1e-14 kg/kg) for trace humidity. The old tolerances,
+// a fixed share of the target, left W to about 1e-8 kg/kg absolute (air of
+// 1e-12 kg/kg came out as 7e-9 or 0). Near the boiling point the saturated
+// start has xw near 1, where the iteration used to lose its way.
+TEST(CompositionIterations, HumidityRatioResolvedRelativeToItself)
+{
+    struct Case {
+        const char* what;
+        double T, P, W;
+    };
+    const Case cases[] = {
+        {"trace, dense cold air", -82.5, 5e6, 1e-12},
+        {"trace, compressed", -57.5, 1e6, 1e-12},
+        {"trace, room air", 25.0, P0, 1e-12},
+        {"frost point near -120 C", -40.0, P0, 1e-10},
+        {"dry", 0.5, P0, 1e-7},
+        {"ordinary", 25.0, P0, 0.01},
+        {"hot and humid", 150.0, 5e6, 0.02},
+        {"0.011 K below the boiling point, W 0.5", 99.963, P0, 0.5},
+        {"0.01 K below the boiling point of 20 kPa, W 0.9", 60.05, 20000.0, 0.9},
+        {"0.048 K below the boiling point, W 3", 99.926, P0, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaturatedAir sat = saturated_air(c.T, c.P);
+        // The air of W at T: its composition, volume and enthalpy.
+        const double xw_true = c.W / (PHYCON.EPSMW + c.W);
+        double va = 0, vas = 0, v = 0, ha = 0, has = 0, h = 0, sa = 0, sas = 0, s = 0;
+        MSTAIR(c.T, c.P, 1.0 - xw_true, xw_true, va, vas, v, ha, has, h, sa, sas, s);
+        // The balance of a wet bulb 3 K below, over its liquid water.
+        double ps = 0, vc = 0, vg = 0, hw = 0, hg = 0, sc = 0, sg = 0;
+        NBSWAT(c.T - 3.0, ps, vc, vg, hw, hg, sc, sg, 2);
+        const double tolerance = 1e-8 * c.W + 1e-14;
+
+        WarningCapture warnings;
+        double xa = 0, xw = sat.xws, W = 0, H = 0, V = 0, S = 0;
+        VFNITR(c.T, c.P, v, xa, xw, W, H, S);
+        EXPECT_NEAR(W, c.W, tolerance) << "VFNITR";
+        xw = sat.xws;
+        HFN2IT(c.T, c.P, h, xa, xw, W, V, S);
+        EXPECT_NEAR(W, c.W, tolerance) << "HFN2IT";
+        xw = (sat.xws + xw_true) * 0.5;
+        HFUNIT(c.T, c.P, h - c.W * hw, hw, xa, xw, W, H, S, V);
+        EXPECT_NEAR(W, c.W, tolerance) << "HFUNIT";
+        EXPECT_TRUE(warnings.warnings.empty());
     }
 }
 

@@ -24,9 +24,18 @@
 // wet bulb's condensed phase, the enhancement factor's condensed phase), so
 // a point that lies within its bound of 0 °C may take the other side's value
 // there. Every other column is bit for bit, as is everything where the path
-// did not change (the composition solvers of options 1, 3 and 5 keep theirs:
-// their humidity ratio is not determined by the enthalpy or the volume to
-// far below the tolerance of dry air, and any other path moves it).
+// did not change.
+//
+// The composition solvers of options 1, 3 and 5 now resolve W to 1e-9 of
+// itself; the recorded ones stopped within a fixed share of their target
+// (1e-8 of V, 1e-9 of max(|H|, 1), 1e-7 of max(|G|, 1) for G = h - W·hw),
+// which left W anywhere within twice that over the slope of the property in
+// W (below). What is formed from W moves with it: the dew point by the share
+// W moves over d ln Ws / dT, the relative humidity by that share, volume,
+// enthalpy and entropy by their slopes in W, the wet bulb by the balance's.
+// Where the old tolerance did not resolve W at all (trace humidity, W within
+// that bound of 0) the recorded dew point and relative humidity have no
+// meaning, and their bound is infinite.
 //
 // A shown digit (at the results table's decimals in S.I. units; a relative
 // humidity of 1 or more is shown as fog) must not move, unless a rounding boundary of the display lies within the bound of
@@ -85,6 +94,20 @@ constexpr double SMALLEST_BALANCE_SLOPE = 0.5;  // kJ/(kg dry air·K)
 constexpr double SMALLEST_LN_WS_SLOPE = 0.01;   // 1/K
 constexpr double LARGEST_LN_PS_SLOPE = 0.25;    // 1/K
 constexpr double LARGEST_LN_V_SLOPE = 0.02;     // 1/K
+// How volume, enthalpy, the wet-bulb balance h - W·hw and entropy move with
+// W at a fixed dry bulb, per kg/kg: d ln v / dW from 0.25 (dense cold air,
+// where the vapour's partial volume is small: 0.6 at -100 °C and 5000 kPa)
+// to 2 (1 / EPSMW for ideal gases); dh/dW, the vapour's enthalpy, from 2000
+// to 3000 kJ/kg; the balance's slope, that less the water's enthalpy hw (at
+// most 850 kJ/kg), at least 1500; the entropy's, at most 15 kJ/(kg·K) above
+// the vapour's mixing term.
+constexpr double SMALLEST_LN_V_W_SLOPE = 0.25;
+constexpr double LARGEST_LN_V_W_SLOPE = 2.0;
+constexpr double SMALLEST_H_W_SLOPE = 2000.0;
+constexpr double LARGEST_H_W_SLOPE = 3000.0;
+constexpr double LARGEST_HW = 850.0;
+constexpr double SMALLEST_G_W_SLOPE = 1500.0;
+constexpr double LARGEST_S_W_SLOPE = 15.0;
 // Relative change of the saturation pressure and of the enhancement factor's
 // composition between the ice and the water side of 0 °C: 2e-4 and, at 5 MPa,
 // 0.4 %.
@@ -183,12 +206,28 @@ std::array<double, PROPS_COLUMNS + 1> bounds_of(const State& s)
     else if (s.option == 7 || s.option == 8)
         tdb = 2.0 * 5e-07 * std::fmax(std::fabs(c[COL_ENTH]), 1.0) / SMALLEST_BALANCE_SLOPE;
 
-    // The wet bulb: its own tolerance, and in option 6 that of the enthalpy
-    // it balances, formed at the dry bulb.
+    // The humidity ratio of options 1, 3 and 5: the recorded point met its
+    // solver's old tolerance, the new one a far tighter one (bounds at the top
+    // of the file).
+    double w = 0.0;
+    if (s.option == 5)
+        w = 2.0 * 1e-08 / SMALLEST_LN_V_W_SLOPE;
+    else if (s.option == 3)
+        w = 2.0 * 1e-09 * std::fmax(std::fabs(c[COL_ENTH]), 1.0) / SMALLEST_H_W_SLOPE;
+    else if (s.option == 1)
+        w = 2.0 * 1e-07 * (std::fabs(c[COL_ENTH]) + LARGEST_HW * W + 1.0) / SMALLEST_G_W_SLOPE;
+    // The share W moves by, of the smaller of its two values (infinite where
+    // that may be 0: a humidity ratio the old tolerance did not resolve).
+    const double w_share = w == 0.0 ? 0.0 : w / std::fmax(W - w, 0.0);
+
+    // The wet bulb: its own tolerance, in option 6 that of the enthalpy it
+    // balances, formed at the dry bulb, and in options 3 and 5 the balance's
+    // move with W (and with h, option 5).
     double twb = 0.0;
     if (s.option != 1 && s.option != 7)
         twb = 2.0 * wet_bulb_tolerance(c[COL_ENTH]) / SMALLEST_BALANCE_SLOPE
-              + (s.option == 6 ? cp * tdb / SMALLEST_BALANCE_SLOPE : 0.0);
+              + (s.option == 6 ? cp * tdb / SMALLEST_BALANCE_SLOPE : 0.0)
+              + (LARGEST_H_W_SLOPE + LARGEST_HW) * w / SMALLEST_BALANCE_SLOPE;
 
     b[COL_TDB] = tdb;
     b[COL_TWB] = twb;
@@ -206,6 +245,19 @@ std::array<double, PROPS_COLUMNS + 1> bounds_of(const State& s)
     if (s.option == 6)
         b[COL_ENTH] = cp * tdb;
     b[COL_ENTR] = cp * tdb / T;
+    if (w > 0.0) {
+        b[COL_HMR] = w;
+        b[COL_TDP] += w_share / SMALLEST_LN_WS_SLOPE;
+        b[COL_PHI] += std::fabs(c[COL_PHI]) * 2.0 * w_share;
+        if (s.option != 5)
+            b[COL_VOL] += std::fabs(c[COL_VOL]) * LARGEST_LN_V_W_SLOPE * w;
+        if (s.option != 3)
+            b[COL_ENTH] += LARGEST_H_W_SLOPE * w;
+        // The vapour's entropy per kg grows as its mole fraction falls:
+        // R_w·ln(1/xw) over its entropy at the total pressure.
+        const double xw_low = std::fmax(W - w, 0.0) / (0.622 + W);
+        b[COL_ENTR] += (LARGEST_S_W_SLOPE + 0.4615 * std::log(1.0 / xw_low)) * w;
+    }
     return b;
 }
 
@@ -306,7 +358,14 @@ TEST(SweepReference, EveryStateIsTheRecordedOneWithinTheSolversTolerances)
                               + s.mstair - PRIMING_CALLS.MSTAIR;
             const long now =
                 FORMULATION_CALLS.VIRCOE + FORMULATION_CALLS.ENHANC + FORMULATION_CALLS.MSTAIR;
-            if (now > then)
+            // Trace humidity that the old tolerance of options 1, 3 and 5 left
+            // at the saturated first guess or at noise has another dew point
+            // now (tens of kelvins away), which the dew-point and wet-bulb
+            // solvers reach on another path: its calls are not compared.
+            const bool other_dew_point =
+                (s.option == 1 || s.option == 3 || s.option == 5)
+                && !(std::fabs(PROPS(ROW, COL_TDP) - s.col[COL_TDP]) <= 2.0 * 1e-09 / SMALLEST_LN_WS_SLOPE);
+            if (now > then && !other_dew_point)
                 fail("formulation calls " + std::to_string(now) + ", recorded " +
                      std::to_string(then));
             if (pass == 0) {

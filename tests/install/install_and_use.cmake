@@ -2,8 +2,13 @@
 # with the library static and once shared, then builds the consumer program
 # against each installation through find_package and runs it, and runs the
 # installed programs.
-#   cmake -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=... -P install_and_use.cmake
-foreach(var SOURCE WORK GENERATOR CXX)
+# The shared library exports the public functions only.
+#   cmake -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=... -DNM=... -P install_and_use.cmake
+# The policies of the project's own version: without them "shared" in an if()
+# would be read as the variable of that name, which the first pass sets OFF.
+cmake_minimum_required(VERSION 3.22)
+
+foreach(var SOURCE WORK GENERATOR CXX NM)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -27,6 +32,57 @@ function(expect_files prefix)
   endforeach()
 endfunction()
 
+# The symbols the shared library of PREFIX exports are the functions the
+# installed headers mark NIMBARIS_API, each of them, and nothing else of it
+# (a GNU-unique object, type "u", is the C++ standard library's own: an inline
+# variable of a template it instantiates).
+function(check_exports prefix)
+  file(READ ${prefix}/include/nimbaris/psychrometrics.h headers)
+  file(READ ${prefix}/include/nimbaris/processes.h processes)
+  string(APPEND headers "${processes}")
+  string(REGEX MATCHALL "NIMBARIS_API [^(;]*[ *]([a-z_]+)\\(" declarations "${headers}")
+  set(api "")
+  foreach(d IN LISTS declarations)
+    string(REGEX REPLACE ".*[ *]([a-z_]+)\\($" "\\1" name "${d}")
+    list(APPEND api ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES api)
+  list(LENGTH api count)
+  if(count LESS 20)
+    message(FATAL_ERROR "the public functions were not found in the headers: ${api}")
+  endif()
+
+  step(${NM} -D --defined-only -C ${prefix}/lib/libnimbaris.so.3.0.0)
+  string(REPLACE "\n" ";" symbols "${step_output}")
+  set(exported "")
+  set(stray "")
+  foreach(line IN LISTS symbols)
+    if(line STREQUAL "" OR line MATCHES "^[0-9a-f]+ u ")
+      continue()
+    endif()
+    set(at -1)
+    if(line MATCHES "^[0-9a-f]+ [A-Za-z] nimbaris::([a-z_]+)\\(")
+      set(name ${CMAKE_MATCH_1})
+      list(FIND api ${name} at)
+    endif()
+    if(at GREATER -1)
+      list(APPEND exported ${name})
+    else()
+      list(APPEND stray "${line}")
+    endif()
+  endforeach()
+  if(stray)
+    list(JOIN stray "\n" stray)
+    message(FATAL_ERROR "the shared library exports more than the public functions:\n${stray}")
+  endif()
+  set(missing ${api})
+  list(REMOVE_ITEM missing ${exported})
+  if(missing)
+    message(FATAL_ERROR "public functions the shared library does not export: ${missing}")
+  endif()
+  message(STATUS "shared: exports the ${count} public functions and nothing else")
+endfunction()
+
 foreach(kind static shared)
   set(prefix ${WORK}/${kind}/prefix)
   if(kind STREQUAL "shared")
@@ -48,6 +104,7 @@ foreach(kind static shared)
   if(shared)
     # The file with the full version, the SONAME link and the link for the linker.
     expect_files(${prefix} lib/libnimbaris.so lib/libnimbaris.so.3.0 lib/libnimbaris.so.3.0.0)
+    check_exports(${prefix})
   else()
     expect_files(${prefix} lib/libnimbaris.a)
   endif()
@@ -66,8 +123,8 @@ foreach(kind static shared)
     message(FATAL_ERROR "installed headers: ${headers}")
   endif()
 
-  # The installed programs run from the prefix (with the shared library
-  # found through their run path).
+  # The installed programs run from the prefix (each with its own static
+  # copy of the library, whose internal parts a shared one does not export).
   file(WRITE ${WORK}/${kind}/states.csv "TDB,PHI\n20,0.5\n")
   step(${prefix}/bin/nimbaris-batch ${WORK}/${kind}/states.csv)
   if(NOT step_output MATCHES "\n2,ok,2,20,")

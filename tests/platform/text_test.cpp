@@ -1,5 +1,6 @@
-// The text check: which byte sequences are clean, and fitting a text into a
-// field without splitting a character.
+// The text check: which byte sequences are clean, fitting a text into a
+// field without splitting a character, quoting a text back in a message, and
+// trimming the blanks around a text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,47 @@ TEST(CleanText, FitNeverSplitsACharacter)
     EXPECT_EQ(fit_text("abcdef", 4), "abcd");
     EXPECT_EQ(fit_text("ab\xE2\x82\xAC", 4), "ab  ");  // the euro sign would cross the width
     EXPECT_EQ(fit_text("ab\xE2\x82\xAC", 5), "ab\xE2\x82\xAC");
+}
+
+// A text quoted back in a message keeps printable ASCII and the Latin-1 signs
+// and nothing that a terminal might obey or show as garbage: one '?' a byte.
+TEST(CleanText, QuotedBackShowsNoControlAndNoBrokenCharacter)
+{
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"T[\xC2\xB0" "C]", "T[\xC2\xB0" "C]"},         // degree sign kept
+        {"\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},       // the first and last Latin-1 sign
+        {"a\tb\x1B[2J\x7F", "a?b?[2J?"},
+        {"\xC2\x9B" "1", "??1"},                        // U+009B, a control sequence introducer
+        {"caf\xC3\xA9", "caf??"},                       // beyond the Latin-1 signs: a '?' a byte
+        {"\xE2\x82\xAC", "???"},
+        {"x\xC2", "x?"},                                 // a lead byte cut off
+        {std::string(24, 'a'), std::string(24, 'a')},
+        {std::string(25, 'a'), std::string(24, 'a') + "..."},
+        {std::string(30, '\x01'), std::string(24, '?') + "..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quoted_back(c.bytes), c.shown) << testing::PrintToString(c.bytes);
+    // The cut counts characters: 24 degree signs are 48 bytes.
+    std::string degrees;
+    for (int i = 0; i < 24; ++i)
+        degrees += "\xC2\xB0";
+    EXPECT_EQ(quoted_back(degrees), degrees);
+    EXPECT_EQ(quoted_back(degrees + "C"), degrees + "...");
+    EXPECT_EQ(quoted_back("abcdef", 3), "abc...");
+}
+
+TEST(CleanText, TrimmedDropsTheBlanksAtEitherEnd)
+{
+    EXPECT_EQ(trimmed("  kPa  "), "kPa");
+    EXPECT_EQ(trimmed("   "), "");
+    EXPECT_EQ(trimmed(""), "");
+    EXPECT_EQ(trimmed(" a b "), "a b");
+    EXPECT_EQ(trimmed("\t a\t", " "), "\t a\t");  // a tab is a blank only when named
+    EXPECT_EQ(trimmed("\t a\t", " \t"), "a");
 }
 
 }  // namespace

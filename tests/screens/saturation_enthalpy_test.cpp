@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/saturation_enthalpies.h"
 #include "platform/console.h"
 #include "platform/fields.h"
 #include "runstate/run_state.h"
@@ -114,8 +115,7 @@ TEST_F(SaturationTool, PressureModeFindsTheTemperature)
 TEST_F(SaturationTool, TheTwoModesInvertEachOther)
 {
     for (double t : {32.5, 60.0, 150.0, 300.0, 370.0}) {
-        double ps;
-        PV(ps, t + 273.15);
+        const double ps = core::saturation_enthalpies_at_temperature(t).ps;
         std::ostringstream typed;
         typed.precision(17);
         typed << "P\n" << ps << "\n\n";
@@ -182,8 +182,9 @@ TEST(SaturationFits, SinglePrecisionConstantsAreWidened)
 {
     // At t = 0 only the constant terms remain: the nearest floats to 5.38477
     // and 2494.05, not the decimals themselves.
-    EXPECT_EQ(hliq_fit(0.0), 5.3847699165344238);
-    EXPECT_EQ(hvap_fit(0.0), 2494.050048828125);
+    const core::SaturationEnthalpies water = core::saturation_enthalpies_at_temperature(0.0);
+    EXPECT_EQ(water.hliq, 5.3847699165344238);
+    EXPECT_EQ(water.hvap, 2494.050048828125);
 }
 
 }  // namespace

@@ -430,15 +430,15 @@ TEST_F(SinglePointInput, SolverWarningIsHeldOnTheScreen)
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(shown("Press <Enter>")) << "no warning, no pause";
 
-    // An enthalpy just short of the boiling point of 20 kPa: the composition
-    // solver gives up, and says so.
+    // Hot air whose wet bulb lies 0.025 K below the boiling point of 20 kPa
+    // (nearly pure steam): the wet-bulb balance's solver gives up, and says so.
     PROPS(1, COL_P) = 20.0;
-    run('3', "60.05\n2410.1847\n\n");
+    run('1', "100\n60.036\n\n");
     set_warning_sink(std::move(before));
     // Held while the calculation runs, then shown once (with how often it
     // came, when more than once); the row is stored and marked as warned.
     EXPECT_TRUE(seen.empty()) << "the warnings are shown by the dialogue, not as they happen";
-    const std::string warning = "     *** HFN2IT FAILED TO CONVERGE. ***\n";
+    const std::string warning = "     *** HFUNIT FAILED TO CONVERGE. ***\n";
     EXPECT_NE(screen.find(warning), std::string::npos) << screen;
     EXPECT_EQ(screen.find(warning), screen.rfind(warning)) << "once:\n" << screen;
     EXPECT_TRUE(RUNSTATE.NEWROW) << "the row is still stored";

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -22,7 +21,7 @@
 #include "core/calculation.h"
 #include "core/limits.h"
 #include "core/unit_choices.h"
-#include "core/units.h"
+#include "core/display_units.h"
 #include "nimbaris/psychrometrics.h"
 
 using emscripten::val;
@@ -90,22 +89,6 @@ std::string message_of(const Outcome& o)
 
 // ------------------------------------------------------------------ states
 
-// The refusal of an elevation outside -500 to 10 000 m, in the words the
-// batch program and the Python module give: the elevation as an F9.2 field
-// (asterisks when it does not fit), the limits as F6.0 fields.
-std::string elevation_refusal(double z)
-{
-    char value[32] = "*********";
-    if (std::isfinite(z) && std::fabs(z) < 1e6) {
-        std::snprintf(value, sizeof value, "%9.2f", z);
-        if (std::strlen(value) > 9)
-            std::snprintf(value, sizeof value, "*********");
-    }
-    char range[64];
-    std::snprintf(range, sizeof range, "Enter %5.0f. <= Elevation <= %5.0f. meters", limits::Z_MIN_M, limits::Z_MAX_M);
-    return std::string("Elevation out of range!  ELEV = ") + value + " meters / " + range;
-}
-
 // Which input a refusal is about, by the check that refused it, in the
 // order the library checks them: "pair", "p", "first" (the first input, or
 // the dry bulb too high for a relative humidity), "second" (the second
@@ -144,7 +127,7 @@ Calculation calculate(int pair, double first, double second, double third, bool 
     if (by_elevation) {
         const ValueResult pz = pressure_at_elevation(third);
         if (!pz) {
-            c.message = elevation_refusal(third);
+            c.message = core::join_lines(pz.refusal.lines);  // the batch program's words
             c.reason = "elevation_out_of_range";
             c.input = "elevation";
             return c;  // a default Outcome is refused, every field NaN

@@ -42,6 +42,15 @@
 #define NIMBARIS_VERSION_PATCH 0
 #define NIMBARIS_VERSION_STRING "3.0.0"
 
+// The functions of this header and of nimbaris/processes.h: the only symbols
+// a shared libnimbaris exports (the library is compiled with every other
+// symbol hidden).
+#if defined(__GNUC__) || defined(__clang__)
+#define NIMBARIS_API __attribute__((visibility("default")))
+#else
+#define NIMBARIS_API
+#endif
+
 namespace nimbaris {
 
 // The domain of every function here, in the units of this header.
@@ -56,7 +65,7 @@ inline constexpr double Z_MAX = 10000.0;   // m, included
 
 // The version of the library linked in, NIMBARIS_VERSION_STRING when it was
 // built.
-[[nodiscard]] const char* version() noexcept;
+[[nodiscard]] NIMBARIS_API const char* version() noexcept;
 
 // The complete state of moist air: every property the NIMBARIS results table
 // holds for one calculation. A state that was not computed holds NaN in every
@@ -134,7 +143,7 @@ enum class Status {
 
 // The one name of a status in every front end: "ok", "fog", "above_boiling",
 // "warning", "refused".
-[[nodiscard]] const char* status_name(Status s) noexcept;
+[[nodiscard]] NIMBARIS_API const char* status_name(Status s) noexcept;
 
 // A solver that gave up or fell back to an estimate.
 struct Warning {
@@ -194,7 +203,10 @@ struct Refusal {
     // a new screen line; values in its start-up units °C, kPa, kg/kg, m^3/kg,
     // kJ/kg), for example
     //   " *** TEMPERATURE OUT OF RANGE:  TDB =    250.00    C   ***"
-    // Empty for pressure_at_elevation and saturation_pressure.
+    // For pressure_at_elevation the batch program's records, in metres:
+    //   " Elevation out of range!  ELEV =  12000.00 meters "
+    //   " Enter  -500. <= Elevation <= 10000. meters "
+    // Empty for saturation_pressure.
     std::vector<std::string> lines;
     // One sentence for a library user: the quantity, the value given and the
     // range it must lie in (or the limit it passed and why), in the units of
@@ -232,14 +244,22 @@ struct Outcome {
 // bone-dry air; the state then holds that w and no dew point (NaN), as bone-
 // dry air (w = 0) by any pair has none.
 
-[[nodiscard]] Outcome state_from_tdb_twb(double tdb, double twb, double p);  // dry bulb °C, wet bulb °C
-[[nodiscard]] Outcome state_from_tdb_phi(double tdb, double phi, double p);  // dry bulb °C, relative humidity
-[[nodiscard]] Outcome state_from_tdb_h(double tdb, double h, double p);      // dry bulb °C, enthalpy kJ/kg
-[[nodiscard]] Outcome state_from_tdb_w(double tdb, double w, double p);      // dry bulb °C, humidity ratio kg/kg
-[[nodiscard]] Outcome state_from_tdb_v(double tdb, double v, double p);      // dry bulb °C, volume m³/kg
-[[nodiscard]] Outcome state_from_w_v(double w, double v, double p);          // humidity ratio kg/kg, volume m³/kg
-[[nodiscard]] Outcome state_from_w_twb(double w, double twb, double p);      // humidity ratio kg/kg, wet bulb °C
-[[nodiscard]] Outcome state_from_w_h(double w, double h, double p);          // humidity ratio kg/kg, enthalpy kJ/kg
+// dry bulb °C, wet bulb °C
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_twb(double tdb, double twb, double p);
+// dry bulb °C, relative humidity
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_phi(double tdb, double phi, double p);
+// dry bulb °C, enthalpy kJ/kg
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_h(double tdb, double h, double p);
+// dry bulb °C, humidity ratio kg/kg
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_w(double tdb, double w, double p);
+// dry bulb °C, volume m³/kg
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_v(double tdb, double v, double p);
+// humidity ratio kg/kg, volume m³/kg
+[[nodiscard]] NIMBARIS_API Outcome state_from_w_v(double w, double v, double p);
+// humidity ratio kg/kg, wet bulb °C
+[[nodiscard]] NIMBARIS_API Outcome state_from_w_twb(double w, double twb, double p);
+// humidity ratio kg/kg, enthalpy kJ/kg
+[[nodiscard]] NIMBARIS_API Outcome state_from_w_h(double w, double h, double p);
 
 // Dry bulb with the dew point or the vapour pressure, as weather files and
 // loggers give them. Each gives the humidity ratio, then the state is that of
@@ -259,8 +279,10 @@ struct Outcome {
 //            and up to that taken as saturated air.
 // Unlike state_from_tdb_w, either may give a humidity ratio of 1 kg/kg or
 // more (hot air with a high dew point), as the humidity-ratio pairs take it.
-[[nodiscard]] Outcome state_from_tdb_tdp(double tdb, double tdp, double p);  // dry bulb °C, dew point °C
-[[nodiscard]] Outcome state_from_tdb_pv(double tdb, double pv, double p);    // dry bulb °C, vapour pressure Pa
+// dry bulb °C, dew point °C
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_tdp(double tdb, double tdp, double p);
+// dry bulb °C, vapour pressure Pa
+[[nodiscard]] NIMBARIS_API Outcome state_from_tdb_pv(double tdb, double pv, double p);
 
 // The pairs by number: the eight in the order of the program's menu, then
 // the two above, for callers that choose the pair at run time.
@@ -279,7 +301,7 @@ enum class InputPair {
 
 // first and second in the order of the pair's name (tdb_h: tdb, then h), in
 // the units of the pair's own function (tdb_pv: pv in Pa).
-[[nodiscard]] Outcome state_from(InputPair pair, double first, double second, double p);
+[[nodiscard]] NIMBARIS_API Outcome state_from(InputPair pair, double first, double second, double p);
 
 // ---------------------------------------------------------------- pressures
 
@@ -299,14 +321,14 @@ struct ValueResult {
 // Mean pressure (Pa) of the standard atmosphere at elevation z (m), from a
 // quartic fit; refused (Reason::elevation_out_of_range) outside -500 to
 // 10 000 m. At 0 m it gives 101325.2458 Pa, not the standard 101325.
-[[nodiscard]] ValueResult pressure_at_elevation(double z);
+[[nodiscard]] NIMBARIS_API ValueResult pressure_at_elevation(double z);
 
 // Saturation pressure (Pa) of pure water at t (°C): over liquid water at and
 // above the triple point 273.16 K, over ice below it (0.01 °C itself, which
 // is 273.15999999999997 K in double precision, falls on the ice side). Not
 // capped at any total pressure; refused (Reason::temperature_out_of_range)
 // outside -100 to 200 °C.
-[[nodiscard]] ValueResult saturation_pressure(double t);
+[[nodiscard]] NIMBARIS_API ValueResult saturation_pressure(double t);
 
 // ---------------------------------------------------------------- saturated water
 
@@ -325,6 +347,6 @@ struct SaturatedWater {
 };
 
 // Saturated water at t (°C); nothing outside -100 to 200 °C.
-[[nodiscard]] std::optional<SaturatedWater> saturated_water(double t);
+[[nodiscard]] NIMBARIS_API std::optional<SaturatedWater> saturated_water(double t);
 
 }  // namespace nimbaris

@@ -87,19 +87,19 @@ struct ProcessResult {
 // flows m1, m2 (kg/s, each above 0). The mixed humidity ratio and enthalpy are
 // the flow-weighted means; a mix beyond saturation is fog (saturated air
 // carrying condensed water). q is 0.
-[[nodiscard]] ProcessResult mix(const State& a, double m1, const State& b, double m2);
+[[nodiscard]] NIMBARIS_API ProcessResult mix(const State& a, double m1, const State& b, double m2);
 // The same by volume flows vol1, vol2 (m³/s, each above 0), each at its own
 // stream's state: m = vol/v.
-[[nodiscard]] ProcessResult mix_volumes(const State& a, double vol1, const State& b, double vol2);
+[[nodiscard]] NIMBARIS_API ProcessResult mix_volumes(const State& a, double vol1, const State& b, double vol2);
 
 // ---------------------------------------------------------------- heating
 
 // Sensible heating or cooling at constant humidity ratio of m kg/s of dry air
 // to the dry bulb tdb (°C). Cooling below the entering dew point is refused
 // (moisture would condense: that is the coil).
-[[nodiscard]] ProcessResult heat_to(const State& a, double m, double tdb);
+[[nodiscard]] NIMBARIS_API ProcessResult heat_to(const State& a, double m, double tdb);
 // The same by a heat rate q (kW; negative cools).
-[[nodiscard]] ProcessResult heat_by(const State& a, double m, double q);
+[[nodiscard]] NIMBARIS_API ProcessResult heat_by(const State& a, double m, double q);
 
 // ---------------------------------------------------------------- coil
 
@@ -108,13 +108,13 @@ struct ProcessResult {
 // 1): the leaving state lies on the straight line in h–w from the entering
 // state to saturated air at adp, at bypass of the way back from it. The
 // condensate leaves at condensate_t (°C; NaN: at the apparatus dew point).
-[[nodiscard]] ProcessResult cool(const State& a, double m, double adp, double bypass,
-                                 double condensate_t = State::NaN);
+[[nodiscard]] NIMBARIS_API ProcessResult cool(const State& a, double m, double adp, double bypass,
+                                              double condensate_t = State::NaN);
 // The same given the leaving state (drier and colder than the entering one,
 // not beyond saturation); the apparatus dew point is where the line through
 // the two states meets saturation, and the bypass factor follows.
-[[nodiscard]] ProcessResult cool_to(const State& a, double m, const State& leaving,
-                                    double condensate_t = State::NaN);
+[[nodiscard]] NIMBARIS_API ProcessResult cool_to(const State& a, double m, const State& leaving,
+                                                 double condensate_t = State::NaN);
 
 // ---------------------------------------------------------------- humidifiers
 
@@ -138,23 +138,24 @@ enum class Target {
 
 // Steam humidification of m kg/s of dry air by a steam flow (kg/s, at least
 // 0). A flow that brings the air beyond saturation gives fog. q is 0.
-[[nodiscard]] ProcessResult humidify_steam(const State& a, double m, Steam steam, double steam_flow);
+[[nodiscard]] NIMBARIS_API ProcessResult humidify_steam(const State& a, double m, Steam steam, double steam_flow);
 // The same to a target humidity ratio, relative humidity or dew point (not
 // drier than the entering air, and not beyond saturation once the steam has
 // warmed the air).
-[[nodiscard]] ProcessResult humidify_steam_to(const State& a, double m, Steam steam, Target target, double value);
+[[nodiscard]] NIMBARIS_API ProcessResult humidify_steam_to(const State& a, double m, Steam steam, Target target,
+                                                           double value);
 
 // Adiabatic humidification (evaporative cooling: spray, wetted pad, air
 // washer) of m kg/s of dry air by water at water_t (°C; NaN: the entering wet
 // bulb), by saturation effectiveness (0 to 1): (t1 − t2)/(t1 − ts), ts the
 // dry bulb where the process line meets saturation (the wet bulb for water at
 // the wet bulb). q is 0.
-[[nodiscard]] ProcessResult humidify_water(const State& a, double m, double effectiveness,
-                                           double water_t = State::NaN);
+[[nodiscard]] NIMBARIS_API ProcessResult humidify_water(const State& a, double m, double effectiveness,
+                                                        double water_t = State::NaN);
 // The same to a target dry bulb, humidity ratio or relative humidity on the
 // process line, between the entering air and saturation.
-[[nodiscard]] ProcessResult humidify_water_to(const State& a, double m, Target target, double value,
-                                              double water_t = State::NaN);
+[[nodiscard]] NIMBARIS_API ProcessResult humidify_water_to(const State& a, double m, Target target, double value,
+                                                           double water_t = State::NaN);
 
 // ---------------------------------------------------------------- room and supply
 
@@ -178,9 +179,9 @@ struct RoomLoads {
 // lies on the room condition line (through the room state with slope
 // Δh/Δw = total load / moisture load) at the supply dry bulb tdb (°C); the
 // dry-air flow follows.
-[[nodiscard]] ProcessResult supply_at(const State& room, const RoomLoads& loads, double tdb);
+[[nodiscard]] NIMBARIS_API ProcessResult supply_at(const State& room, const RoomLoads& loads, double tdb);
 // The same for a given dry-air flow m (kg/s, above 0); the supply state
 // follows.
-[[nodiscard]] ProcessResult supply_for(const State& room, const RoomLoads& loads, double m);
+[[nodiscard]] NIMBARIS_API ProcessResult supply_for(const State& room, const RoomLoads& loads, double m);
 
 }  // namespace nimbaris

@@ -1,7 +1,7 @@
-// Display units by name: the names accepted for each unit choice of the units
-// menus, the few units data files use that the menus do not offer, and the
-// presets built from the menus' choices.
-#include "batch/units.h"
+// Display units by name: the unit choices of the units menus by the names
+// their table gives them (core/unit_choices.cpp), the few units data files use
+// that the menus do not offer, and the presets built from the menus' choices.
+#include "batch/unit_names.h"
 
 #include <algorithm>
 #include <array>
@@ -14,47 +14,21 @@ namespace nimbaris::batch {
 
 namespace {
 
-// The names accepted for each unit choice, separated by '|', in the order of
-// unit_choices(); compared without regard to case. "°" is the UTF-8 degree
-// sign (a Latin-1 one, byte B0, is taken as the same).
-constexpr std::array<std::string_view, 4> TEMPERATURE_SPELLINGS{"C|°C|degC", "R|°R|degR", "K", "F|°F|degF"};
-constexpr std::array<std::string_view, 6> PRESSURE_SPELLINGS{"kPa", "MPa", "psia|psi", "bar", "inHg", "atm"};
-constexpr std::array<std::string_view, 2> VOLUME_SPELLINGS{"m^3/kg|m3/kg", "ft^3/lbm|ft3/lbm|ft3/lb"};
-constexpr std::array<std::string_view, 2> ENTHALPY_SPELLINGS{"kJ/kg", "B/lbm|Btu/lbm|Btu/lb"};
-constexpr std::array<std::string_view, 2> ENTROPY_SPELLINGS{"kJ/kg-K|kJ/kgK", "B/lbm-R|Btu/lbm-R"};
-constexpr std::array<std::string_view, 3> HUMIDITY_RATIO_SPELLINGS{"kg/kg", "lbm/lbm|lb/lb",
-                                                                   "grn/lbm|grains/lbm|gr/lb"};
-constexpr std::array<std::string_view, 3> LENGTH_SPELLINGS{"m|meters|metres", "ft|feet", "yd|yards"};
-
-// Units of data files that the menus do not offer, with their labels and
-// factors in the menus' form (display units per table unit: kPa, kg/kg).
+// Units of data files that the menus do not offer, with their labels,
+// factors (display units per table unit: kPa, kg/kg) and names in the menus'
+// form; they have no menu keys.
 struct ExtraUnit {
     Quantity quantity;
-    std::string_view spellings;
     UnitChoice choice;
 };
 constexpr std::array<ExtraUnit, 3> EXTRA_UNITS{{
-    {Quantity::Pressure, "Pa", {"    Pa  ", "(Pa)", 1000.0, 0.0}},
-    {Quantity::Pressure, "hPa|mbar", {"   hPa  ", "(hPa)", 10.0, 0.0}},
-    {Quantity::HumidityRatio, "g/kg", {"   g/kg ", "(g/kg)", 1000.0, 0.0}},
+    {Quantity::Pressure, {"    Pa  ", "(Pa)", 1000.0, 0.0, "", "Pa"}},
+    {Quantity::Pressure, {"   hPa  ", "(hPa)", 10.0, 0.0, "", "hPa|mbar"}},
+    {Quantity::HumidityRatio, {"   g/kg ", "(g/kg)", 1000.0, 0.0, "", "g/kg"}},
 }};
 
 constexpr std::string_view RELATIVE_HUMIDITY_PERCENT = "%|%RH";
 constexpr std::string_view RELATIVE_HUMIDITY_FRACTION = "-|1";
-
-std::span<const std::string_view> spellings_of(Quantity q)
-{
-    switch (q) {
-    case Quantity::Temperature: return TEMPERATURE_SPELLINGS;
-    case Quantity::Pressure: return PRESSURE_SPELLINGS;
-    case Quantity::Volume: return VOLUME_SPELLINGS;
-    case Quantity::Enthalpy: return ENTHALPY_SPELLINGS;
-    case Quantity::Entropy: return ENTROPY_SPELLINGS;
-    case Quantity::HumidityRatio: return HUMIDITY_RATIO_SPELLINGS;
-    case Quantity::Length: return LENGTH_SPELLINGS;
-    }
-    return {};
-}
 
 // Lower case, blanks dropped, a Latin-1 degree sign made UTF-8.
 std::string key_of(std::string_view text)
@@ -130,16 +104,14 @@ std::optional<int> preset_number(std::string_view name)
 bool set_unit(UnitSet& set, Quantity q, std::string_view name)
 {
     const std::string key = key_of(name);
-    const std::span<const UnitChoice> choices = unit_choices(q);
-    const std::span<const std::string_view> spellings = spellings_of(q);
-    for (std::size_t i = 0; i < spellings.size() && i < choices.size(); ++i) {
-        if (spelled(spellings[i], key)) {
-            nimbaris::set_unit(set.cv, set.lb, q, choices[i]);
+    for (const UnitChoice& c : unit_choices(q)) {
+        if (spelled(c.names, key)) {
+            nimbaris::set_unit(set.cv, set.lb, q, c);
             return true;
         }
     }
     for (const ExtraUnit& e : EXTRA_UNITS) {
-        if (e.quantity == q && spelled(e.spellings, key)) {
+        if (e.quantity == q && spelled(e.choice.names, key)) {
             nimbaris::set_unit(set.cv, set.lb, q, e.choice);
             return true;
         }
@@ -165,11 +137,11 @@ std::string unit_name(const UnitSet& set, Quantity q)
 std::string unit_names(Quantity q)
 {
     std::string out;
-    for (std::string_view s : spellings_of(q))
-        append_spellings(out, s);
+    for (const UnitChoice& c : unit_choices(q))
+        append_spellings(out, c.names);
     for (const ExtraUnit& e : EXTRA_UNITS)
         if (e.quantity == q)
-            append_spellings(out, e.spellings);
+            append_spellings(out, e.choice.names);
     return out;
 }
 

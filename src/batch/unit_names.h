@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/unit_choices.h"
-#include "core/units.h"
+#include "core/display_units.h"
 
 namespace nimbaris::batch {
 

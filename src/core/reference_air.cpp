@@ -1,0 +1,62 @@
+// Engine evaluations of the air an entry is measured against.
+#include "core/reference_air.h"
+
+#include "core/calculation.h"
+#include "engine/engine.h"
+
+namespace nimbaris::core {
+
+using engine::DEW_POINT_FLOOR;
+using engine::TCHECK;
+
+AirProperties air_properties(double t, double p, double w)
+{
+    AirProperties a;
+    double s = 0.0;
+    bool fog = false;
+    engine::equilibrium_air(t, p, w, a.v, a.h, s, fog);
+    return a;
+}
+
+// The balance enthalpy of air of humidity ratio w whose wet bulb is twb.
+double wet_bulb_enthalpy(double twb, double p, double w)
+{
+    double h = 0.0, ps = 0.0;
+    engine::HWHSWS(twb, w, p, h, ps);
+    return h;
+}
+
+// The wet bulb of air of humidity ratio w and enthalpy h, its dry bulb t.
+double wet_bulb_of(double t, double p, double w, double h)
+{
+    double tdp = 0.0, twb = 0.0, psatwb = 0.0;
+    engine::DEWPTT(p, w, tdp);
+    engine::WETTP(t, tdp, h, w, p, twb, psatwb);
+    return twb;
+}
+
+// Saturation humidity ratio at t below the saturation temperature of p.
+double saturation_humidity(double t, double p, double& xws)
+{
+    double ps = 0, tcopy = 0, xas = 0, ws = 0;
+    engine::VIRCOE(t, p, ps);
+    engine::ENHANC(t, tcopy, p, ps, xas, xws, ws);
+    return ws;
+}
+
+bool dew_point_below_floor(double w, double p)
+{
+    if (!(w > 0.0))
+        return false;
+    double xws = 0.0;
+    return w < saturation_humidity(DEW_POINT_FLOOR, p, xws);
+}
+
+bool at_or_above_saturation(double celsius, double pa)
+{
+    bool flag = false;
+    TCHECK(celsius, pa, flag);
+    return flag;
+}
+
+}  // namespace nimbaris::core
