@@ -15,10 +15,12 @@ BUILD_DIR (default build/bench) is an optimised build with benchmarks
 (cmake --preset bench). Run it with the interpreter the module was built
 for (CMake's Python3_EXECUTABLE, /usr/bin/python3 on Debian). One core means
 core N (default: the first this process may use), for the value API's
-benchmark as for the module. The two take turns, three times, and each
-figure is the best of its turns, so that a change of load on the machine
-meets both. The module's time is the call alone (its arrays are made
-beforehand); the batch's includes reading and writing its CSV.
+benchmark as for the module, each timed in processor time (the time the
+process ran, not the time it waited for a core). The two take turns, three
+times, and each figure is the best of its turns, so that a change of load
+on the machine meets both. The module's time is the call alone (its arrays
+are made beforehand). The scaling is in wall-clock time; the batch's
+includes reading and writing its CSV.
 --instructions adds the instructions per state of each, counted by
 callgrind over the 10,000 states once (Debian: valgrind): the same however
 loaded the machine is.
@@ -123,9 +125,9 @@ def main():
         for _ in range(REPEAT):
             api.append(value_api(build, args.core, pair))
             os.sched_setaffinity(0, {args.core})
-            start = time.perf_counter()
+            start = time.process_time()  # processor time, as the value API's benchmark gives
             nimbaris.state(**arrays, p=101325.0, threads=1)
-            module.append((time.perf_counter() - start) / n * 1e6)
+            module.append((time.process_time() - start) / n * 1e6)
             os.sched_setaffinity(0, cores)
         line = f"  {pair:2} {PAIRS[pair - 1]:<32}{min(api):7.2f} us {min(module):7.2f} us {min(module) / min(api):10.3f}"
         if args.instructions:
