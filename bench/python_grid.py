@@ -5,16 +5,21 @@ dew point (both in K, as reanalyses give them) and surface pressure, through
 xarray and Dask: one day on one core and on all cores, and one day and 31
 days on all cores through Dask, in this process and on a distributed
 LocalCluster of worker processes. Prints states per second.
-Target: one day well under a second on 8 cores.
+Target: one day well under a second on 8 cores. Each multi-core figure is
+given for 8 cores and for every core this process may use: 8 threads (the
+module's own, or Dask's), or 8 worker processes.
 
     /usr/bin/python3 bench/python_grid.py [BUILD_DIR] [--days 31] [--one-core-month]
 
 BUILD_DIR (default build/bench) holds the package in python/. The month on
 one core takes minutes, and is run only with --one-core-month. Each figure
-is the best of a few runs (one for the month); the inputs are made (one
-chunk an hour, as a reanalysis is often stored) and held
-in memory (on the workers for the cluster) before the timing, the results
-are kept in memory (on the workers for the cluster).
+is the best of a few runs (one for the month), with the processor time it
+used (every thread's, and the workers' on the cluster): on a machine shared
+with other work the wall-clock time is longer than an idle machine gives,
+the processor time much less so. The inputs are made (one chunk an hour, as
+a reanalysis is often stored) and held in memory (on the workers for the
+cluster) before the timing, the results are kept in memory (on the workers
+for the cluster).
 """
 import argparse
 import itertools
@@ -72,13 +77,24 @@ def wanted(air):
     return [air.twb, air.tdp, air.h]
 
 
-def best(run, repeat=REPEAT):
-    times = []
+def cpu_seconds(client=None):
+    """The processor time used so far by this process (every thread), and by
+    CLIENT's workers when given."""
+    used = sum(os.times()[:2])
+    if client is not None:
+        used += sum(client.run(lambda: sum(os.times()[:2])).values())
+    return used
+
+
+def best(run, repeat=REPEAT, client=None):
+    """The fastest of REPEAT runs as (wall-clock seconds, processor seconds)."""
+    runs = []
     for _ in range(repeat):
+        cpu = cpu_seconds(client)
         start = time.perf_counter()
         run()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        runs.append((time.perf_counter() - start, cpu_seconds(client) - cpu))
+    return min(runs)
 
 
 def same(block):
@@ -89,12 +105,17 @@ def main():
     cores = len(os.sched_getaffinity(0))
     rows = []
 
-    def report(what, n, seconds):
+    def report(what, n, timing):
+        seconds, cpu = timing
         rows.append((what, n, seconds))
-        print(f"{what:52}{n:>12,}{seconds:10.3f} s{n / seconds / 1e6:10.2f} M states/s", flush=True)
+        print(f"{what:48}{n:>11,}{seconds:9.3f} s{n / seconds / 1e6:7.2f} M/s{cpu:9.2f} s{cpu / n * 1e6:7.2f} us"
+              f"{os.getloadavg()[0]:7.1f}", flush=True)
 
     print(f"nimbaris {nimbaris.__version__}, {cores} cores; wet bulb, dew point and enthalpy from t2m, d2m, sp")
-    print(f"{'':52}{'states':>12}{'time':>12}{'rate':>22}")
+    print("(processor time: of every thread, and of the workers on the cluster; per state it is the cost on a core")
+    print(" of its own, and over 8 or all cores the wall-clock time an idle machine would take; load: at the end)")
+    print(f"{'':48}{'states':>11}{'time':>11}{'rate':>11}{'processor':>11}{'per state':>10}{'load':>7}")
+    counts = ([8] if cores > 8 else []) + [cores]
 
     # One day in memory, through xarray (NumPy underneath).
     day = [a.compute() for a in grid(1)]
@@ -110,15 +131,24 @@ def main():
         n = inputs[0].size
         air = nimbaris.state(tdb=inputs[0], tdp=inputs[1], p=inputs[2])
         runs = [(1, "1 core")] if days == 1 or args.one_core_month else []
-        for workers, label in runs + [(cores, f"{cores} cores")]:
+        for workers, label in runs + [(c, f"{c} cores") for c in counts]:
             report(f"xarray on Dask, {days} day{'s' if days > 1 else ''}, {label}", n,
                    best(lambda: dask.compute(*wanted(air), scheduler="threads", num_workers=workers),
                         REPEAT if days == 1 else 1))
         del inputs, air
 
-    # On a LocalCluster of worker processes, one thread each: the inputs made
-    # on the workers, the results kept there.
-    with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=None,
+    for workers in counts:
+        local_cluster(workers, report)
+
+    one_day = [s for what, n, s in rows if what.startswith("xarray, one day") and "1 core" not in what]
+    if one_day:
+        print(f"one day in memory, best of the multi-core runs: {min(one_day):.3f} s (target: well under 1 s on 8 cores)")
+
+
+def local_cluster(workers, report):
+    """The runs on a LocalCluster of WORKERS worker processes, one thread
+    each: the inputs made on the workers, the results kept there."""
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None,
                       silence_logs=40) as cluster, Client(cluster) as client:
         for days in sorted({1, args.days}):
             inputs = client.persist(list(grid(days)))
@@ -136,13 +166,9 @@ def main():
                 results = client.persist(wanted(nimbaris.state(tdb=fresh[0], tdp=fresh[1], p=fresh[2])))
                 wait(results)
 
-            report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {cores} workers", n,
-                   best(run, REPEAT if days == 1 else 1))
+            report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {workers} workers", n,
+                   best(run, REPEAT if days == 1 else 1, client))
             del inputs
-
-    one_day = [s for what, n, s in rows if what.startswith("xarray, one day") and "1 core" not in what]
-    if one_day:
-        print(f"one day in memory, best of the multi-core runs: {min(one_day):.3f} s (target: well under 1 s on 8 cores)")
 
 
 if __name__ == "__main__":

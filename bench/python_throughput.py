@@ -1,16 +1,32 @@
 #!/usr/bin/python3
-"""Throughput of the Python module beside the batch program for the same
-states: one million room-air states by dry bulb and relative humidity (the
-rows of bench/batch_throughput.sh), on one core and on every core.
-Target: the module within 10 % of the batch per core.
+"""The Python module's cost per state beside the value API's, for the same
+states: the 10,000 atmospheric states of the value-API benchmark (0 to 50 C,
+up to 0.9 of saturation, 101.325 kPa) repeated to an array of a million, per
+input pair on one core; and the module's and the batch program's scaling from
+one core to every core over the same million states by dry bulb and relative
+humidity.
+Target: the module within 10 % of the value API per state on one core, and
+scaling over cores as the batch does.
 
-    /usr/bin/python3 bench/python_throughput.py [BUILD_DIR]   (default build/bench)
+    /usr/bin/python3 bench/python_throughput.py [BUILD_DIR] [--pairs 2,9|all] [--states N] [--core N]
+                                                [--instructions]
 
-Run it with the interpreter the module was built for (CMake's
-Python3_EXECUTABLE, /usr/bin/python3 on Debian). Each figure is the best of
-a few runs; the batch's includes reading and writing its CSV, the module's
-only the call (its arrays are made beforehand).
+BUILD_DIR (default build/bench) is an optimised build with benchmarks
+(cmake --preset bench). Run it with the interpreter the module was built
+for (CMake's Python3_EXECUTABLE, /usr/bin/python3 on Debian). One core means
+core N (default: the first this process may use), for the value API's
+benchmark as for the module, each timed in processor time (the time the
+process ran, not the time it waited for a core). The two take turns, three
+times, and each figure is the best of its turns, so that a change of load
+on the machine meets both. The module's time is the call alone (its arrays
+are made beforehand). The scaling is in wall-clock time; the batch's
+includes reading and writing its CSV.
+--instructions adds the instructions per state of each, counted by
+callgrind over the 10,000 states once (Debian: valgrind): the same however
+loaded the machine is.
 """
+import argparse
+import json
 import os
 import pathlib
 import subprocess
@@ -18,27 +34,8 @@ import sys
 import tempfile
 import time
 
-build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/bench").resolve()
-sys.path.insert(0, str(build / "python"))
-import numpy as np  # noqa: E402
-import nimbaris  # noqa: E402
-
-N = 1_000_000
+PAIRS = ["tdb_twb", "tdb_phi", "tdb_h", "tdb_w", "tdb_v", "w_v", "w_twb", "w_h", "tdb_tdp", "tdb_pv"]
 REPEAT = 3
-
-
-def rows():
-    """The deterministic room air of bench/batch_throughput.sh: 18 to 28 C,
-    30 % to 70 %, written as the batch reads it."""
-    s = 1
-    out = []
-    for _ in range(N):
-        s = (s * 16807) % 2147483647
-        t = 18 + 10 * s / 2147483647
-        s = (s * 16807) % 2147483647
-        p = 0.3 + 0.4 * s / 2147483647
-        out.append("%.2f,%.3f" % (t, p))
-    return out
 
 
 def best(run):
@@ -50,44 +47,114 @@ def best(run):
     return min(times)
 
 
+def atmospheric(np, nimbaris):
+    """The value-API benchmark's 10,000 states (bench/atmospheric_sequence.h):
+    every pair's inputs by keyword, as arrays, taken from the states of dry
+    bulb and humidity ratio as that benchmark takes them."""
+    seed = 1
+    tdb, share = [], []
+    for _ in range(10000):
+        seed = seed * 16807 % 2147483647
+        tdb.append(50.0 * (seed / 2147483647.0))
+        seed = seed * 16807 % 2147483647
+        share.append(0.9 * (seed / 2147483647.0))
+    tdb = np.array(tdb)
+    w = np.array(share) * nimbaris.state(tdb=tdb, phi=1.0, p=101325.0).w
+    s = nimbaris.state(tdb=tdb, w=w, p=101325.0)
+    given = {"tdb": tdb, "w": w, "twb": s.twb, "phi": s.phi, "h": s.h, "v": s.v, "tdp": s.tdp, "pv": s.pv}
+    return {name: {k: given[k] for k in name.split("_")} for name in PAIRS}
+
+
+def value_api(build, core, pair):
+    """us per state of the value API for PAIR (1 to 10) on CORE."""
+    out = subprocess.run(
+        ["taskset", "-c", str(core), str(build / "bench" / "value_api_bench"),
+         f"--benchmark_filter=ValueApiAtmospheric/pair:{pair}$", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    times = [b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+             for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    return min(times)
+
+
+def collected(command, function):
+    """The instructions callgrind counts in FUNCTION (and what it calls) when
+    COMMAND runs."""
+    with tempfile.TemporaryDirectory() as work:
+        log = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={work}/cg.out",
+                              f"--toggle-collect={function}"] + command,
+                             check=True, capture_output=True, text=True).stderr
+    return next(int(line.split(":")[-1]) for line in log.splitlines() if "Collected :" in line)
+
+
+def instructions(build, np, pair, arrays):
+    """Instructions per state of the value API and of the module (its
+    compiled call, on one thread) over the 10,000 states of PAIR."""
+    api = collected([str(build / "bench" / "value_api_states"), str(pair)], "*compute_states*") / 10000
+    with tempfile.TemporaryDirectory() as work:
+        inputs = pathlib.Path(work, "inputs.npz")
+        np.savez(inputs, **arrays)
+        call = (f"import sys; sys.path.insert(0, {str(build / 'python')!r}); import numpy as np, nimbaris; "
+                f"nimbaris.state(**np.load({str(inputs)!r}), p=101325.0, threads=1)")
+        module = collected([sys.executable, "-c", call], "nimbaris::python::(anonymous namespace)::state(*") / 10000
+    return api, module
+
+
 def main():
     cores = sorted(os.sched_getaffinity(0))
-    lines = rows()
-    tdb = np.array([float(r.split(",")[0]) for r in lines])
-    phi = np.array([float(r.split(",")[1]) for r in lines])
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("build", nargs="?", default="build/bench")
+    ap.add_argument("--pairs", default="2,9", help="pair numbers, comma-separated, or 'all' (default 2,9)")
+    ap.add_argument("--states", type=int, default=1_000_000)
+    ap.add_argument("--core", type=int, default=cores[0])
+    ap.add_argument("--instructions", action="store_true")
+    args = ap.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    sys.path.insert(0, str(build / "python"))
+    import numpy as np
+    import nimbaris
 
+    pairs = range(1, 11) if args.pairs == "all" else [int(p) for p in args.pairs.split(",")]
+    n = args.states
+    inputs = atmospheric(np, nimbaris)
+    print(f"nimbaris {nimbaris.__version__}, {len(cores)} cores, load {os.getloadavg()[0]:.1f}; "
+          f"one core = cpu {args.core}; {n:,} states")
+    print(f"\nper state on one core{'':17}value API     Python   Python / value API")
+    for pair in pairs:
+        arrays = {k: np.resize(a, n) for k, a in inputs[PAIRS[pair - 1]].items()}
+        api, module = [], []
+        for _ in range(REPEAT):
+            api.append(value_api(build, args.core, pair))
+            os.sched_setaffinity(0, {args.core})
+            start = time.process_time()  # processor time, as the value API's benchmark gives
+            nimbaris.state(**arrays, p=101325.0, threads=1)
+            module.append((time.process_time() - start) / n * 1e6)
+            os.sched_setaffinity(0, cores)
+        line = f"  {pair:2} {PAIRS[pair - 1]:<32}{min(api):7.2f} us {min(module):7.2f} us {min(module) / min(api):10.3f}"
+        if args.instructions:
+            i_api, i_module = instructions(build, np, pair, inputs[PAIRS[pair - 1]])
+            line += f"   instructions {i_api:8,.0f} {i_module:8,.0f} {i_module / i_api:7.3f}"
+        print(line, flush=True)
+
+    # Scaling: the same million states by dry bulb and relative humidity
+    # through the batch and through the module, on one core and on all.
+    tdb = np.resize(inputs["tdb_phi"]["tdb"], n)
+    phi = np.resize(inputs["tdb_phi"]["phi"], n)
     with tempfile.TemporaryDirectory() as work:
         csv = pathlib.Path(work, "in.csv")
-        csv.write_text("TDB,PHI\n" + "\n".join(lines) + "\n")
-        out = pathlib.Path(work, "out.csv")
-        batch = [str(build / "nimbaris-batch"), "--quiet", str(csv), "-o", str(out)]
-
-        def run_batch(one_core):
-            cmd = ["taskset", "-c", str(cores[0])] + batch + ["--threads", "1"] if one_core else batch
-            subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-
-        batch_one = best(lambda: run_batch(True))
-        batch_all = best(lambda: run_batch(False))
-
-        # The same states: the batch's wet bulbs are the module's.
-        batch_twb = np.loadtxt(out, delimiter=",", skiprows=1, usecols=4)
-
-    os.sched_setaffinity(0, {cores[0]})
+        csv.write_text("TDB,PHI\n" + "".join(f"{t!r},{p!r}\n" for t, p in zip(tdb.tolist(), phi.tolist())))
+        cmd = [str(build / "nimbaris-batch"), "--quiet", str(csv), "-o", str(pathlib.Path(work, "out.csv"))]
+        batch_one = best(lambda: subprocess.run(["taskset", "-c", str(args.core)] + cmd + ["--threads", "1"],
+                                                check=True, stdout=subprocess.DEVNULL))
+        batch_all = best(lambda: subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL))
+    os.sched_setaffinity(0, {args.core})
     module_one = best(lambda: nimbaris.state(tdb=tdb, phi=phi, threads=1))
     os.sched_setaffinity(0, cores)
     module_all = best(lambda: nimbaris.state(tdb=tdb, phi=phi))
-
-    r = nimbaris.state(tdb=tdb, phi=phi)
-    same = bool(np.array_equal(r.twb, batch_twb))
-    statuses = {s: int((r.status == s).sum()) for s in nimbaris.STATUSES}
-
-    print(f"{N} states (TDB, PHI), {len(cores)} cores; module statuses {statuses}; "
-          f"wet bulbs equal to the batch's: {same}")
-    print(f"{'':24}{'1 core':>18}{f'{len(cores)} cores':>18}")
-    for name, one, every in (("nimbaris-batch", batch_one, batch_all), ("Python nimbaris.state", module_one, module_all)):
-        print(f"{name:24}{one:9.3f} s {one / N * 1e6:5.2f} us{every:9.3f} s {every / N * 1e6:5.2f} us")
-    print(f"module / batch per core: {module_one / batch_one:.3f} (target at most 1.10); "
-          f"all cores: {module_all / batch_all:.3f}")
+    print(f"\n{n:,} states by dry bulb and relative humidity{'':5}one core{len(cores):7} cores   speed-up")
+    for name, one, every in (("batch, us per row (with its CSV)", batch_one, batch_all),
+                             ("Python nimbaris.state, us per state", module_one, module_all)):
+        print(f"  {name:<48}{one / n * 1e6:6.2f}{every / n * 1e6:13.2f}{one / every:11.1f}")
+    print(f"load at the end {os.getloadavg()[0]:.1f}")
 
 
 if __name__ == "__main__":

@@ -33,8 +33,10 @@ Example:
     >>> round(s.twb, 2), round(s.w, 5), round(s.h, 2)
     (17.88, 0.00992, 50.42)
 """
+import warnings
+
 from . import _core
-from ._arguments import explained
+from ._arguments import checked_within, explained
 from ._inputs import INPUTS, lazy_states, one_value, table_states
 from ._results import FIELDS, STATUSES, SolverWarning, State, States, result
 
@@ -54,16 +56,17 @@ def _state_unexpected(k):
     return f"state() got an unexpected keyword argument '{k}'; the keywords are {_KEYWORDS}"
 
 
-def _keywords_only(function):
-    return explained(
-        too_many=lambda n: (f"{function}() takes keyword arguments only, for example {function}(tdb=25.0, phi=0.5); "
-                            f"got {n} positional argument{'' if n == 1 else 's'}"),
-        unexpected=_state_unexpected)
+def _refuse_state_arguments(args, unexpected):
+    if args:
+        n = len(args)
+        raise TypeError(f"state() takes keyword arguments only, for example state(tdb=25.0, phi=0.5); "
+                        f"got {n} positional argument{'' if n == 1 else 's'}")
+    raise TypeError(_state_unexpected(next(iter(unexpected))))
 
 
-@_keywords_only("state")
-def state(*, tdb=None, twb=None, phi=None, h=None, w=None, v=None, tdp=None, pv=None, p=None, elevation=None,
-          threads=None):
+@checked_within
+def state(*args, tdb=None, twb=None, phi=None, h=None, w=None, v=None, tdp=None, pv=None, p=None, elevation=None,
+          threads=None, **unexpected):
     """The state of moist air from two known properties.
 
     Give exactly one of the ten input pairs by keyword:
@@ -138,12 +141,20 @@ def state(*, tdb=None, twb=None, phi=None, h=None, w=None, v=None, tdp=None, pv=
         >>> np.round(r.phi, 3)
         array([0.57 , 0.421,   nan])
     """
+    if args or unexpected:
+        _refuse_state_arguments(args, unexpected)
+    # Plain numbers, the most common call, go straight to the compiled core.
+    one = _core.number_state(tdb, twb, phi, h, w, v, tdp, pv, p, elevation, threads)
+    if one is not None:
+        if one.status == "warning":
+            warnings.warn(one.message, SolverWarning, stacklevel=2)
+        return one
     given = {"tdb": tdb, "twb": twb, "phi": phi, "h": h, "w": w, "v": v, "tdp": tdp, "pv": pv, "p": p,
              "elevation": elevation}
     lazy_or_labelled = lazy_states("state", given, threads)
     if lazy_or_labelled is not None:
         return lazy_or_labelled
-    return result(_core.state(**{k: v for k, v in given.items() if v is not None}, threads=threads), stacklevel=3)
+    return result(_core.state(**{k: v for k, v in given.items() if v is not None}, threads=threads), stacklevel=2)
 
 
 @explained(

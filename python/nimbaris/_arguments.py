@@ -32,3 +32,14 @@ def explained(*, too_many, unexpected, missing=None):
         return call
 
     return decorate
+
+
+def checked_within(function):
+    """A decorator for a function called in loops (state()), which saves
+    explained()'s second call by taking *args and **unexpected itself and
+    refusing them in its body: its signature as help() and inspect show it,
+    without those two."""
+    signature = inspect.signature(function)
+    function.__signature__ = signature.replace(parameters=[
+        p for p in signature.parameters.values() if p.kind not in (p.VAR_POSITIONAL, p.VAR_KEYWORD)])
+    return function

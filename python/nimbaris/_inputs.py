@@ -222,6 +222,8 @@ def one_value(function, name, x, threads):
     """FUNCTION (a compiled one-value function's name) of X, argument NAME: a
     Series, DataArray or Dask array of the same labels and chunks for such an
     X, else what the compiled function gives."""
+    if type(x) is float or type(x) is int:  # the common call, straight to the core
+        return getattr(_core, function)(x, threads=threads)
     if _is_data_array(x):
         xr = _library("xarray")
         x = in_module_units(function, name, x)

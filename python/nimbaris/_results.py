@@ -69,6 +69,10 @@ class State:
         self.__init__(**values)
 
 
+# The compiled core makes the State of a call with plain numbers itself.
+_core.set_state_class(State)
+
+
 class States:
     """States of moist air as arrays (NumPy, or Dask's for Dask inputs); see
     nimbaris.state for the fields and units. Refused elements and those where

@@ -44,6 +44,8 @@ def in_module_units(function, name, data):
         raise ValueError(f"{function}(): {name} has units {unit!r}; give it in one of "
                          + ", ".join(repr(u) for u in table))
     scale, offset = table[unit]
-    if scale == 1.0 and offset == 0.0:
-        return data
-    return data * scale + offset
+    # One pass where one is enough (K to °C, hPa to Pa): the same numbers as
+    # data * scale + offset, as multiplying by 1 and adding 0 change nothing.
+    if offset == 0.0:
+        return data if scale == 1.0 else data * scale
+    return data + offset if scale == 1.0 else data * scale + offset

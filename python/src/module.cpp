@@ -7,16 +7,17 @@
 // pandas, xarray and Dask inputs; it calls only what is defined here.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <structmember.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "processes.h"
 #include "processes.h"
 #include "vector_states.h"
 
@@ -43,6 +44,15 @@ constexpr PairKeys PAIRS[] = {
     {"w", "twb", InputPair::w_twb},     {"w", "h", InputPair::w_h},         {"tdb", "tdp", InputPair::tdb_tdp},
     {"tdb", "pv", InputPair::tdb_pv},
 };
+// The pair of the keywords A and B in either order; null when they make none.
+const PairKeys* find_pair(std::string_view a, std::string_view b)
+{
+    for (const PairKeys& k : PAIRS)
+        if ((k.first == a && k.second == b) || (k.first == b && k.second == a))
+            return &k;
+    return nullptr;
+}
+
 constexpr const char* PAIR_LIST = "tdb with twb, phi, h, w, v, tdp or pv; w with v, twb or h";
 constexpr double STANDARD_PRESSURE = 101325.0;  // Pa, the program's start-up working pressure
 
@@ -137,10 +147,12 @@ Input broadcast_input(const Doubles& a, const Shape& shape, std::vector<Doubles>
     return {keep.back().data(), false};
 }
 
+// The threads asked for; 0 for None, every core this process may use (see
+// workers()), which is looked up only for an array.
 unsigned thread_count(const std::string& function, py::handle threads)
 {
     if (threads.is_none())
-        return available_cores();
+        return 0;
     // Python's and NumPy's integers, not booleans (an array of one integer
     // has an index too, and refuses to give it unless it is 0-d).
     const auto not_whole = [&] {
@@ -163,24 +175,53 @@ unsigned thread_count(const std::string& function, py::handle threads)
     return static_cast<unsigned>(std::min<long long>(n, 4096));  // more would only wait
 }
 
-// ------------------------------------------------------------------ results into Python
+unsigned workers(unsigned asked) { return asked == 0 ? available_cores() : asked; }
 
-py::object status_names(const py::array_t<std::uint8_t>& codes)
+// VALUE as a double when it is a plain Python number: a float (numpy.float64
+// is one) or an int that fits in 64 bits, not a bool. Anything else is read
+// through NumPy by numbers(), which gives the same double for these.
+std::optional<double> plain_number(py::handle value)
 {
-    py::module_ np = py::module_::import("numpy");
-    py::list all;
-    for (int k = 0; k < STATUS_COUNT; ++k)
-        all.append(status_name(static_cast<Status>(k)));
-    py::object names = np.attr("array")(all);
-    return names[codes];
+    PyObject* o = value.ptr();
+    if (PyFloat_Check(o))
+        return PyFloat_AS_DOUBLE(o);
+    if (PyLong_CheckExact(o)) {
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (overflow == 0 && !(n == -1 && PyErr_Occurred()))
+            return static_cast<double>(n);
+        PyErr_Clear();
+    }
+    return std::nullopt;
 }
 
-// An object array of SHAPE holding "" everywhere but at the given elements.
+// ------------------------------------------------------------------ results into Python
+
+// The status array of SHAPE, its names written by compute_states.
+py::array status_array(const Shape& shape)
+{
+    py::array out(py::dtype("<U" + std::to_string(STATUS_WIDTH)), shape);
+    if (out.itemsize() != static_cast<py::ssize_t>(STATUS_WIDTH * sizeof(char32_t)))
+        throw std::logic_error("NumPy's '<U' strings are not UTF-32 here");
+    return out;
+}
+
+// An object array of SHAPE holding "" everywhere but at the given elements:
+// every cell takes "" by a plain store, its references counted in one step
+// rather than one by one, then the messages their own.
 py::object message_array(const Shape& shape, const std::vector<std::pair<std::size_t, std::string>>& messages)
 {
-    py::module_ np = py::module_::import("numpy");
-    py::array out = np.attr("full")(shape_tuple(shape), py::str(""), py::arg("dtype") = py::dtype("O"));
+    py::array out(py::dtype("O"), shape);
     auto** cells = static_cast<PyObject**>(out.mutable_data());
+    const auto n = static_cast<std::size_t>(out.size());
+    const py::str empty("");
+    std::size_t nones = 0;  // NumPy fills a new object array with None (some versions leave it NULL)
+    for (std::size_t i = 0; i < n; ++i) {
+        nones += cells[i] == Py_None;
+        cells[i] = empty.ptr();
+    }
+    Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - static_cast<Py_ssize_t>(nones));
+    Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(n));
     std::unordered_map<std::string, py::str> distinct;
     for (const auto& [i, text] : messages) {
         auto it = distinct.find(text);
@@ -191,6 +232,82 @@ py::object message_array(const Shape& shape, const std::vector<std::pair<std::si
         Py_XDECREF(old);
     }
     return out;
+}
+
+// ------------------------------------------------------------------ one state as the package's State
+
+// The package's class of one state (nimbaris.State, a class with a slot per
+// field, then status and message), given by the package as it is imported
+// (set_state_class), with the slots' names and the status texts, kept for the
+// life of the process.
+struct StateClass {
+    PyTypeObject* type = nullptr;
+    std::array<PyObject*, FIELD_COUNT + 2> names{};
+    std::array<PyObject*, STATUS_COUNT> statuses{};
+    // Where each slot's reference lies in an instance, as its member
+    // descriptor says; empty when a slot is anything else (then it is set by
+    // name).
+    std::optional<std::array<Py_ssize_t, FIELD_COUNT + 2>> offsets;
+};
+StateClass STATE_CLASS;
+
+// The offsets of the slots NAMES in instances of TYPE: each a writable member
+// holding an object reference (what __slots__ makes).
+std::optional<std::array<Py_ssize_t, FIELD_COUNT + 2>> slot_offsets(PyTypeObject* type,
+                                                                   const std::array<PyObject*, FIELD_COUNT + 2>& names)
+{
+    std::array<Py_ssize_t, FIELD_COUNT + 2> offsets{};
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        PyObject* d = _PyType_Lookup(type, names[f]);  // borrowed
+        if (!d || Py_TYPE(d) != &PyMemberDescr_Type)
+            return std::nullopt;
+        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d)->d_member;
+        if (m->type != T_OBJECT_EX || (m->flags & READONLY) != 0)
+            return std::nullopt;
+        offsets[f] = m->offset;
+    }
+    return offsets;
+}
+
+void set_state_class(py::type cls)
+{
+    if (!STATE_CLASS.type) {
+        for (int f = 0; f < FIELD_COUNT + 2; ++f) {
+            const char* name = f < FIELD_COUNT ? FIELD_NAMES[f] : f == FIELD_COUNT ? "status" : "message";
+            STATE_CLASS.names[f] = PyUnicode_InternFromString(name);
+        }
+        for (int k = 0; k < STATUS_COUNT; ++k)
+            STATE_CLASS.statuses[k] = py::str(status_name(static_cast<Status>(k))).release().ptr();
+    }
+    // A package imported again (importlib.reload) gives its new class.
+    PyTypeObject* old = STATE_CLASS.type;
+    STATE_CLASS.type = reinterpret_cast<PyTypeObject*>(cls.release().ptr());
+    STATE_CLASS.offsets = slot_offsets(STATE_CLASS.type, STATE_CLASS.names);
+    Py_XDECREF(old);
+}
+
+// A State of FIELDS, the status ST and MESSAGE, made without a call to its
+// __init__: each slot holds what __init__ would set, stored where its member
+// descriptor keeps it (a new instance's slots are empty).
+py::object new_state(const double* fields, Status st, const std::string& message)
+{
+    PyTypeObject* type = STATE_CLASS.type;
+    const py::object s = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
+    if (!s)
+        throw py::error_already_set();
+    const auto set = [&](int slot, py::object value) {
+        if (STATE_CLASS.offsets) {
+            auto** cell = reinterpret_cast<PyObject**>(reinterpret_cast<char*>(s.ptr()) + (*STATE_CLASS.offsets)[slot]);
+            Py_XSETREF(*cell, value.release().ptr());
+        } else if (PyObject_SetAttr(s.ptr(), STATE_CLASS.names[slot], value.ptr()) != 0) {
+            throw py::error_already_set();
+        }
+    };
+    for (int f = 0; f < FIELD_COUNT; ++f)
+        set(f, py::float_(fields[f]));
+    set(FIELD_COUNT, py::reinterpret_borrow<py::str>(STATE_CLASS.statuses[static_cast<int>(st)]));
+    set(FIELD_COUNT + 1, py::str(message));
+    return s;
 }
 
 // ------------------------------------------------------------------ long calls
@@ -248,11 +365,7 @@ py::dict state(py::object tdb, py::object twb, py::object phi, py::object h, py:
         throw py::type_error("state() needs two properties, one of the pairs " + std::string(PAIR_LIST) + "; got " +
                              got);
     }
-    const PairKeys* pair = nullptr;
-    for (const PairKeys& k : PAIRS)
-        if ((k.first == properties[0].first && k.second == properties[1].first) ||
-            (k.first == properties[1].first && k.second == properties[0].first))
-            pair = &k;
+    const PairKeys* pair = find_pair(properties[0].first, properties[1].first);
     if (!pair)
         throw py::type_error("state(): " + properties[0].first + " with " + properties[1].first +
                              " is not an input pair; the pairs are " + PAIR_LIST);
@@ -268,7 +381,7 @@ py::dict state(py::object tdb, py::object twb, py::object phi, py::object h, py:
                      : std::pair{std::string("p"), p.is_none() ? Doubles(py::float_(STANDARD_PRESSURE))
                                                                : numbers("state", "p", p)},
     };
-    const unsigned workers = thread_count("state", threads);
+    const unsigned asked_threads = thread_count("state", threads);
 
     StateJob job;
     job.pair = pair->pair;
@@ -311,17 +424,68 @@ py::dict state(py::object tdb, py::object twb, py::object phi, py::object h, py:
         fields[f] = py::array_t<double>(shape);
         out.field[f] = fields[f].mutable_data();
     }
-    py::array_t<std::uint8_t> codes(shape);
-    out.status = codes.mutable_data();
+    py::array status = status_array(shape);
+    out.status = static_cast<char32_t*>(status.mutable_data());
 
+    const unsigned threads_used = workers(asked_threads);
     const StopRequest stop = stop_on_interrupt();
-    const auto messages = unlocked([&] { return compute_states(job, out, workers, stop); });
+    const auto messages = unlocked([&] { return compute_states(job, out, threads_used, stop); });
 
     for (int f = 0; f < FIELD_COUNT; ++f)
         result[FIELD_NAMES[f]] = fields[f];
-    result["status"] = status_names(codes);
+    result["status"] = status;
     result["message"] = message_array(shape, messages);
     return result;
+}
+
+// The State of plain numbers (see plain_number) by one of the pairs, with p
+// or the elevation or neither, and no threads asked for: the common call for
+// one state, made without NumPy or a dict. None for every other call, which
+// state() takes, with its errors. A refused state raises ValueError, as from
+// state().
+py::object number_state(py::handle tdb, py::handle twb, py::handle phi, py::handle h, py::handle w, py::handle v,
+                        py::handle tdp, py::handle pv, py::handle p, py::handle elevation, py::handle threads)
+{
+    if (!STATE_CLASS.type || !threads.is_none() || (!p.is_none() && !elevation.is_none()))
+        return py::none();
+    const std::pair<std::string_view, py::handle> given[] = {{"tdb", tdb}, {"twb", twb}, {"phi", phi}, {"h", h},
+                                                             {"w", w},     {"v", v},     {"tdp", tdp}, {"pv", pv}};
+    std::pair<std::string_view, double> known[2];
+    int count = 0;
+    for (const auto& [k, value] : given) {
+        if (value.is_none())
+            continue;
+        const std::optional<double> x = plain_number(value);
+        if (!x || count == 2)
+            return py::none();
+        known[count++] = {k, *x};
+    }
+    const PairKeys* pair = count == 2 ? find_pair(known[0].first, known[1].first) : nullptr;
+    if (!pair)
+        return py::none();
+    double third = STANDARD_PRESSURE;
+    if (const py::handle pressure = elevation.is_none() ? p : elevation; !pressure.is_none()) {
+        const std::optional<double> x = plain_number(pressure);
+        if (!x)
+            return py::none();
+        third = *x;
+    }
+
+    const bool first_is_0 = known[0].first == pair->first;
+    const double first = known[first_is_0 ? 0 : 1].second, second = known[first_is_0 ? 1 : 0].second;
+    StateJob job;
+    job.pair = pair->pair;
+    job.elevation = !elevation.is_none();
+    job.first = {&first, true};
+    job.second = {&second, true};
+    job.third = {&third, true};
+    job.n = 1;
+    double fields[FIELD_COUNT];
+    std::string message;
+    const ElementStatus st = state_element(job, 0, fields, message);
+    if (st == ElementStatus::refused)
+        throw py::value_error(message);
+    return new_state(fields, st, message);
 }
 
 // ------------------------------------------------------------------ one-value functions
@@ -331,23 +495,26 @@ py::object value_function(ValueFunction f, const char* function, const char* nam
                           py::handle threads)
 {
     const std::string fn = function;
-    const Doubles a = numbers(fn, name, x);
-    const unsigned workers = thread_count(fn, threads);
+    const std::optional<double> number = plain_number(x);
+    const std::optional<Doubles> array = number ? std::nullopt : std::optional(numbers(fn, name, x));
+    const unsigned asked_threads = thread_count(fn, threads);
 
-    if (a.ndim() == 0) {
-        const double v = value_element(f, *a.data());
+    if (number || array->ndim() == 0) {
+        const double in = number ? *number : *array->data();
+        const double v = value_element(f, in);
         if (v != v)
-            throw py::value_error(fn + "(): " + name + " = " + py::repr(py::float_(*a.data())).cast<std::string>() +
+            throw py::value_error(fn + "(): " + name + " = " + py::repr(py::float_(in)).cast<std::string>() +
                                   " is outside " + range);
         return py::float_(v);
     }
+    const Doubles& a = *array;
     const Shape shape = shape_of(a);
     py::array_t<double> out(shape);
     double* o = out.mutable_data();
     const std::size_t n = static_cast<std::size_t>(a.size());
     const StopRequest stop = stop_on_interrupt();
     unlocked([&] {
-        compute_values(f, {a.data(), false}, n, o, workers, stop);
+        compute_values(f, {a.data(), false}, n, o, workers(asked_threads), stop);
         return 0;
     });
     return out;
@@ -373,6 +540,12 @@ PYBIND11_MODULE(_core, m)
           arg("elevation") = none,
           arg("threads") = none,
           "The fields, status and message of the state (numbers) or states (arrays) from one input pair, as a dict.");
+
+    m.def("number_state", &core::number_state, arg("tdb"), arg("twb"), arg("phi"), arg("h"), arg("w"), arg("v"),
+          arg("tdp"), arg("pv"), arg("p"), arg("elevation"), arg("threads"),
+          "state() of plain numbers, as a State (None for any other call: state() takes those).");
+    m.def("set_state_class", &core::set_state_class, arg("cls"),
+          "The class number_state() makes (nimbaris.State), given once by the package.");
 
     m.def(
         "saturation_pressure",

@@ -3,8 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <limits>
@@ -101,6 +103,20 @@ void parallel_for(std::size_t n, unsigned threads, const StopRequest& stop, Work
         throw Interrupted{};
 }
 
+// The status names as the status array holds them, in code order.
+struct StatusText {
+    char32_t text[STATUS_WIDTH] = {};
+};
+const std::array<StatusText, STATUS_COUNT> STATUS_TEXTS = [] {
+    std::array<StatusText, STATUS_COUNT> texts{};
+    for (int k = 0; k < STATUS_COUNT; ++k) {
+        const char* name = status_name(static_cast<Status>(k));
+        for (int c = 0; c < STATUS_WIDTH && name[c] != '\0'; ++c)
+            texts[k].text[c] = static_cast<char32_t>(name[c]);
+    }
+    return texts;
+}();
+
 void append(std::string& to, const std::string& text)
 {
     if (!to.empty())
@@ -188,7 +204,8 @@ std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& 
                 std::fill(fields, fields + FIELD_COUNT, NaN);
             for (int f = 0; f < FIELD_COUNT; ++f)
                 out.field[f][i] = fields[f];
-            out.status[i] = static_cast<std::uint8_t>(st);
+            std::memcpy(out.status + i * STATUS_WIDTH, STATUS_TEXTS[static_cast<int>(st)].text,
+                        sizeof(StatusText));
             if (!message.empty())
                 messages[worker].emplace_back(i, message);
         }

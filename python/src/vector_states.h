@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,7 +16,7 @@
 namespace nimbaris::python {
 
 // What became of one element: the value API's status (ok, fog,
-// above_boiling, warning, refused), stored in the status codes as its number.
+// above_boiling, warning, refused), written in the results as its name.
 using ElementStatus = Status;
 inline constexpr int STATUS_COUNT = static_cast<int>(Status::refused) + 1;
 
@@ -44,10 +43,15 @@ struct StateJob {
     std::size_t n = 0;
 };
 
-// Where the results go: one array of N per field and N status codes.
+// Each status's name as STATUS_WIDTH UTF-32 characters padded with zeros
+// (NumPy's '<U13'), the form the status array is written in.
+inline constexpr int STATUS_WIDTH = 13;
+
+// Where the results go: one array of N per field, and N status names of
+// STATUS_WIDTH characters each.
 struct StateOutputs {
     double* field[FIELD_COUNT] = {};
-    std::uint8_t* status = nullptr;
+    char32_t* status = nullptr;
 };
 
 // Asked between pieces of work, on the calling thread, whether the caller

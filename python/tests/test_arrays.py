@@ -1,5 +1,7 @@
 """Arrays of states: broadcasting, statuses and NaN for refusals, the same
 results on any number of threads, and the vectorised one-value functions."""
+import gc
+import sys
 import threading
 import warnings
 
@@ -96,6 +98,43 @@ def test_fog_and_warning_statuses():
         warnings.simplefilter("error", nimbaris.SolverWarning)
         with pytest.raises(nimbaris.SolverWarning):
             nimbaris.state(**kw)
+
+
+@pytest.mark.parametrize("kind", [float, int, np.float64, np.float32, np.int64, np.array])
+def test_a_state_of_numbers_of_any_kind_is_that_of_a_one_element_array(kind):
+    # Python's numbers take a path of their own; NumPy's scalars and 0-d
+    # arrays the general one. Each gives what the array does, and a solver's
+    # warning points at the caller's line.
+    for kw in (dict(tdb=25, phi=0.5), dict(tdb=20, w=0.03, elevation=1500), *WARNING_CASES):
+        given = {k: kind(v) if k in ("tdb", "p", "elevation") or kind is not int else v for k, v in kw.items()}
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            s = nimbaris.state(**given)
+        r = nimbaris.state(**{k: np.array([float(v)]) for k, v in given.items()})
+        assert type(s) is nimbaris.State and (s.status, s.message) == (r.status[0], r.message[0] if
+                                                                         s.status != "warning" else s.message)
+        if s.status != "warning":
+            assert bits([getattr(s, f) for f in FIELDS]).tolist() == bits([getattr(r, f)[0] for f in FIELDS]).tolist()
+        assert [w.filename for w in caught] == [__file__] * (s.status == "warning"), given
+
+
+def test_array_results_hold_their_references_and_give_them_back():
+    # The message array's cells share one '' (and refusals one text each).
+    # Making and dropping results leaves the counts of None (which a new
+    # object array may start with) and '' as they were: other objects come
+    # and go meanwhile, but a miscounted array would be off by its 20,000
+    # cells at every call.
+    phi = np.tile([0.5, -0.1, 0.5, 2.0], 5000)
+    gc.collect()
+    before = sys.getrefcount(None), sys.getrefcount("")
+    for _ in range(3):
+        r = nimbaris.state(tdb=20.0, phi=phi, threads=3)
+        assert r.message[0] == "" and r.message[1].startswith("relative humidity") and r.status[1] == "refused"
+        r.message[0] = "changed"
+        del r
+    gc.collect()
+    after = sys.getrefcount(None), sys.getrefcount("")
+    assert abs(after[0] - before[0]) < 1000 and abs(after[1] - before[1]) < 1000, (before, after)
 
 
 def test_many_threads_give_what_one_thread_gives():
