@@ -64,18 +64,41 @@ double saturation_difference(double t, double p)
     return difference;
 }
 
+// °C: a first estimate of the freezing point, within 4e-6 K of the root from
+// 1.5 kPa to 5000 kPa (a quadratic in p/MPa fitted to the roots themselves:
+// the Poynting terms and the air dissolved lower the freezing point nearly
+// linearly with the pressure).
+constexpr double FITTED_FROM = 1500.0;  // Pa
+double first_estimate(double p)
+{
+    const double p_mpa = p * 1e-6;
+    return 0.01004565 - 0.0741828 * p_mpa - 0.0002009 * (p_mpa * p_mpa);
+}
+
 double solve_freezing_point(double p)
 {
-    // Newton steps from the triple point; the difference falls with t at
-    // the rate of ln(ps over liquid) - ln(ps over ice), nearly linear here.
-    double t = TRIPLE_POINT_C;
+    // Newton steps on the slope of the pure phases' difference,
+    // ln(ps over liquid) - ln(ps over ice), which leaves out the enhancement
+    // factors' share. From 1.5 kPa up they start from the first estimate and
+    // take the secant through the last two points after the first step, so
+    // that the root is reached in two or three evaluations; below, where
+    // saturated air is nearly pure vapour and the difference barely has a
+    // root, from the triple point on the pure phases' slope alone.
+    const bool fitted = p >= FITTED_FROM;
+    double t = fitted ? first_estimate(p) : TRIPLE_POINT_C;
+    double t_last = NAN;
+    double F_last = NAN;
     for (int n = 0; n < STEP_LIMIT; ++n) {
         const double F = saturation_difference(t, p);
         const double T = t + 273.15;
-        const double D = detail::liquid_ln_ps_slope(T) - detail::ice_ln_ps_slope(T);
+        double D = fitted ? (F - F_last) / (t - t_last) : NAN;
+        if (!std::isfinite(D) || D == 0.0)
+            D = detail::liquid_ln_ps_slope(T) - detail::ice_ln_ps_slope(T);
         const double step = F / D;
         if (!std::isfinite(step) || std::fabs(t - step) > 5.0)
             return ICE_POINT;
+        t_last = t;
+        F_last = F;
         t -= step;
         if (std::fabs(step) < 1e-12)
             break;

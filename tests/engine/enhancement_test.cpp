@@ -81,12 +81,13 @@ double ws_at(double t, double p) { return saturated_air_at(t, p).ws; }
 // across it without a step (with the switches at 273.15 K and 273.16 K it
 // stepped by -7.3e-5 at 101.325 kPa and -3.6e-3 at 5000 kPa). The freezing
 // point falls with the pressure as the melting point of ice does, about
-// 0.074 K/MPa.
+// 0.074 K/MPa. Near 2 kPa, where the phases' difference departs most from
+// its pure-phase slope, a solver that stops short of the root leaves a step.
 TEST(Enhancement, OnePhaseBoundaryAtTheFreezingPoint)
 {
     const struct {
         double p, tf;
-    } cases[] = {{101325.0, 0.0025}, {1e6, -0.064}, {5e6, -0.366}};
+    } cases[] = {{1600.0, 0.0099}, {2000.0, 0.0099}, {101325.0, 0.0025}, {1e6, -0.064}, {5e6, -0.366}};
     for (const auto& c : cases) {
         const double tf = freezing_point(c.p);
         EXPECT_NEAR(tf, c.tf, 5e-4) << c.p;
