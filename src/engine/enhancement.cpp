@@ -82,6 +82,18 @@ constexpr double LN_10 = 2.302585092994045684;
 // ENHANC then warns and keeps the composition of the last pass.
 constexpr int ENHANC_PASS_LIMIT = 100;
 
+// ln(1 - z) of the dissolved air's term, given one_less = 1 - z and z: by
+// its series -z - z²/2 - ... - z⁵/5 where z is at most HENRY_SERIES_Z (air
+// in water, z below 1e-7 at 5 MPa; in ice up to 1e-3), whose next term,
+// below z⁶/6, lies under the rounding of ln f; by the log above that.
+constexpr double HENRY_SERIES_Z = 1e-3;
+double henry_log(double one_less, double z)
+{
+    if (!(std::fabs(z) <= HENRY_SERIES_Z))
+        return std::log(one_less);
+    return -z * (1.0 + z * (1.0 / 2.0 + z * (1.0 / 3.0 + z * (1.0 / 4.0 + z * (1.0 / 5.0)))));
+}
+
 }  // namespace
 
 namespace detail {
@@ -178,7 +190,7 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     bool converged = false;
     while (passes < ENHANC_PASS_LIMIT) {
         ++passes;
-        const double lnf = c0 + std::log(henry0 + kHp * u) + u * (c1 + u * (c2 + u * (c3 + u * c4)));
+        const double lnf = c0 + henry_log(henry0 + kHp * u, kHp * x) + u * (c1 + u * (c2 + u * (c3 + u * c4)));
         f = std::exp(lnf);
         x = (p - f * ps) / p;
         u = f * ps / p;
