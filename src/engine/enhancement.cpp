@@ -82,10 +82,10 @@ constexpr double LN_10 = 2.302585092994045684;
 // ENHANC then warns and keeps the composition of the last pass.
 constexpr int ENHANC_PASS_LIMIT = 100;
 
-// ln(1 - z) of the dissolved air's term, given one_less = 1 - z and z: by
-// its series -z - z²/2 - ... - z⁵/5 where z is at most HENRY_SERIES_Z (air
-// in water, z below 1e-7 at 5 MPa; in ice up to 1e-3), whose next term,
-// below z⁶/6, lies under the rounding of ln f; by the log above that.
+// ln(1 - z) of the dissolved air's term, given one_less = 1 - z and z =
+// kH·x·p (about 2e-5 at atmospheric pressure, up to 1.1e-3 at 5 MPa): by its
+// series -z - z²/2 - ... - z⁵/5 where z is at most HENRY_SERIES_Z, whose
+// remainder, below z⁶/6, lies under the rounding of ln f; by the log above.
 constexpr double HENRY_SERIES_Z = 1e-3;
 double henry_log(double one_less, double z)
 {
