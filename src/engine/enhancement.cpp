@@ -74,11 +74,25 @@ constexpr double ICE_HENRY = 2.12862e-10;
 
 constexpr double F_TOLERANCE = 1e-07;
 
+constexpr double LN_10 = 2.302585092994045684;
+
 // Safeguard of our own: the equation converges in two to four passes under
 // atmospheric conditions and in at most nine anywhere in -100 to 200 °C up to
 // 5 MPa. Reaching this many passes means the iteration is not converging;
 // ENHANC then warns and keeps the composition of the last pass.
 constexpr int ENHANC_PASS_LIMIT = 100;
+
+// ln(1 - z) of the dissolved air's term, given one_less = 1 - z and z =
+// kH·x·p (about 2e-5 at atmospheric pressure, up to 1.1e-3 at 5 MPa): by its
+// series -z - z²/2 - ... - z⁵/5 where z is at most HENRY_SERIES_Z, whose
+// remainder, below z⁶/6, lies under the rounding of ln f; by the log above.
+constexpr double HENRY_SERIES_Z = 1e-3;
+double henry_log(double one_less, double z)
+{
+    if (!(std::fabs(z) <= HENRY_SERIES_Z))
+        return std::log(one_less);
+    return -z * (1.0 + z * (1.0 / 2.0 + z * (1.0 / 3.0 + z * (1.0 / 4.0 + z * (1.0 / 5.0)))));
+}
 
 }  // namespace
 
@@ -121,7 +135,8 @@ Enhanced enhance(double t, double p, double ps, bool ice)
                          + NITROGEN_ROOT_SCALE * std::sqrt(dn[0] + dn[1] * tau + dn[2] * (tau * tau));
         const double b = OXYGEN_ROOT_SCALE * (-OXYGEN.B0 - OXYGEN.B1 * tau)
                          - std::sqrt(dox[0] + dox[1] * tau + dox[2] * (tau * tau)) / (-2.0 * OXYGEN.A);
-        kH = 1.0 / ((OXYGEN_SHARE * std::pow(10.0, b) + NITROGEN_SHARE * std::pow(10.0, a)) * 10000.0
+        // 10^y as e^(y·ln 10): an exp costs less than a pow.
+        kH = 1.0 / ((OXYGEN_SHARE * std::exp(b * LN_10) + NITROGEN_SHARE * std::exp(a * LN_10)) * 10000.0
                     * 101325.0);
     }
 
@@ -135,37 +150,50 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     const double p2 = p * p;
     const double ps2 = ps * ps;
 
-    // The condensed-phase (Poynting) term does not depend on x.
+    // ln f = poynting + ln(1 - kH·x·p) + the virial terms of the mixture,
+    //   x²·p·(Baa - 2·Baw)/RT - (p - ps - x²·p)·Bww/RT + x³·p²·Caaa/RT²
+    //   + 3·x²·(1 - 2x)·p²·Caaw/(2·RT²) - 3·x²·u·p²·Caww/RT²
+    //   - ((1 + 2x)·u²·p² - ps²)·Cwww/(2·RT²) - x²·(1 - 3x)·u·p²·Baa·Bww/RT²
+    //   - 2·x³·(2 - 3x)·p²·Baa·Baw/RT² + 6·x²·u²·p²·Bww·Baw/RT²
+    //   - 3·x⁴·p²·Baa²/(2·RT²) - 2·x²·u·(1 - 3x)·p²·Baw²/RT²
+    //   - (ps² - (1 + 3x)·u³·p²)·Bww²/(2·RT²),
+    // with x the mole fraction of dry air and u = 1 - x = f·ps/p that of the
+    // vapour. Collected once in powers of u, a pass costs a log, an exp and a
+    // quartic. In u rather than x: the vapour's terms carry powers of u, so
+    // cold air (x near 1, Bww large) keeps them small instead of cancelling
+    // large ones. The condensed-phase (Poynting) term does not depend on u.
     const double poynting = ((1.0 + kappa * ps) * (p - ps) - kappa * (p2 - ps2) / 2.0) * vc / RT;
+    const double r1 = p / RT;
+    const double r2 = r1 * r1;
+    const double D = Baa - 2.0 * Baw + Bww;
+    const double c0 = poynting + ps * Bww / RT + ps2 * (Cwww - Bww * Bww) / (2.0 * RT2) + r1 * (Baa - 2.0 * Baw)
+                      + r2 * (2.0 * Caaa - 3.0 * Caaw - 3.0 * (Baa * Baa) + 4.0 * Baa * Baw) / 2.0;
+    const double c1 = -2.0 * r1 * D
+                      + r2 * (6.0 * (Baa * Baa) - 12.0 * Baa * Baw + 2.0 * Baa * Bww + 4.0 * (Baw * Baw)
+                              - 3.0 * Caaa + 6.0 * Caaw - 3.0 * Caww);
+    const double c2 = r1 * D
+                      + r2 * (-18.0 * (Baa * Baa) + 48.0 * Baa * Baw - 14.0 * Baa * Bww - 28.0 * (Baw * Baw)
+                              + 12.0 * Baw * Bww + 6.0 * Caaa - 15.0 * Caaw + 12.0 * Caww - 3.0 * Cwww)
+                            / 2.0;
+    const double c3 = r2 * (6.0 * (Baa * Baa) - 20.0 * Baa * Baw + 8.0 * Baa * Bww + 16.0 * (Baw * Baw)
+                            - 12.0 * Baw * Bww + 2.0 * (Bww * Bww) - Caaa + 3.0 * Caaw - 3.0 * Caww + Cwww);
+    const double c4 = -1.5 * r2 * (D * D);
+    // 1 - kH·x·p = 1 - kH·p + kH·p·u
+    const double kHp = kH * p;
+    const double henry0 = 1.0 - kHp;
 
     double f_old = 1.0;
     double f = 1.0;
     double x = (p - ps) / p;
+    double u = ps / p;
     int passes = 0;
     bool converged = false;
     while (passes < ENHANC_PASS_LIMIT) {
         ++passes;
-        const double x2 = x * x;
-        const double x3 = x2 * x;
-        const double x4 = x3 * x;
-        const double u = 1.0 - x;  // mole fraction of vapour in the iteration
-        const double lnf = poynting
-                           + std::log(1.0 - kH * x * p)
-                           + x2 * p * Baa / RT
-                           - 2.0 * x2 * p * Baw / RT
-                           - (p - ps - x2 * p) * Bww / RT
-                           + x3 * p2 * Caaa / RT2
-                           + 3.0 * x2 * (1.0 - 2.0 * x) * p2 * Caaw / (2.0 * RT2)
-                           - 3.0 * x2 * u * p2 * Caww / RT2
-                           - ((1.0 + 2.0 * x) * (u * u) * p2 - ps2) * Cwww / (2.0 * RT2)
-                           - x2 * (1.0 - 3.0 * x) * u * p2 * Baa * Bww / RT2
-                           - 2.0 * x3 * (2.0 - 3.0 * x) * p2 * Baa * Baw / RT2
-                           + 6.0 * x2 * (u * u) * p2 * Bww * Baw / RT2
-                           - 3.0 * x4 * p2 * (Baa * Baa) / (2.0 * RT2)
-                           - 2.0 * x2 * u * (1.0 - 3.0 * x) * p2 * (Baw * Baw) / RT2
-                           - (ps2 - (1.0 + 3.0 * x) * (u * u * u) * p2) * (Bww * Bww) / (2.0 * RT2);
+        const double lnf = c0 + henry_log(henry0 + kHp * u, kHp * x) + u * (c1 + u * (c2 + u * (c3 + u * c4)));
         f = std::exp(lnf);
         x = (p - f * ps) / p;
+        u = f * ps / p;
         // Written as "not above" so that a NaN ends the loop too.
         if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
             converged = true;

@@ -23,8 +23,8 @@
 // formulations switch between ice and water (the saturation pressure of the
 // wet bulb's condensed phase, the enhancement factor's condensed phase), so
 // a point that lies within its bound of 0 °C may take the other side's value
-// there. Every other column is bit for bit, as is everything where the path
-// did not change.
+// there. Every other column, and everything where the path did not change,
+// is the recorded value but for the enhancement factor's rounding (below).
 //
 // The composition solvers of options 1, 3 and 5 now resolve W to 1e-9 of
 // itself; the recorded ones stopped within a fixed share of their target
@@ -36,6 +36,13 @@
 // Where the old tolerance did not resolve W at all (trace humidity, W within
 // that bound of 0) the recorded dew point and relative humidity have no
 // meaning, and their bound is infinite.
+//
+// The enhancement factor's equation is now evaluated in another form (its
+// virial terms collected in powers of the vapour's mole fraction, Henry's
+// law through exp instead of pow), which moves ln f by rounding only: at most
+// 1e-13 of f where the virial terms are largest (-100 °C at 5000 kPa), a few
+// parts in 1e15 elsewhere. So a column no solver's path moves is no longer
+// bit for bit but within ENHANCEMENT_ROUNDING of itself, relatively.
 //
 // A shown digit (at the results table's decimals in S.I. units; a relative
 // humidity of 1 or more is shown as fog) must not move, unless a rounding boundary of the display lies within the bound of
@@ -113,6 +120,9 @@ constexpr double LARGEST_S_W_SLOPE = 15.0;
 // 0.4 %.
 constexpr double ICE_WATER_PS_STEP = 1e-3;
 constexpr double ICE_WATER_PHI_STEP = 1e-2;
+// Relative rounding of the enhancement factor's evaluation (top of the file),
+// for the columns otherwise bit for bit.
+constexpr double ENHANCEMENT_ROUNDING = 1e-12;
 
 struct Warning {
     std::string routine, message;
@@ -258,6 +268,9 @@ std::array<double, PROPS_COLUMNS + 1> bounds_of(const State& s)
         const double xw_low = std::fmax(W - w, 0.0) / (0.622 + W);
         b[COL_ENTR] += (LARGEST_S_W_SLOPE + 0.4615 * std::log(1.0 / xw_low)) * w;
     }
+    for (int k = 1; k <= PROPS_COLUMNS; ++k)
+        if (b[k] == 0.0)
+            b[k] = ENHANCEMENT_ROUNDING * std::fabs(c[k]);
     return b;
 }
 
