@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cores.h"
 #include "processes.h"
 #include "vector_states.h"
 
@@ -175,7 +176,7 @@ unsigned thread_count(const std::string& function, py::handle threads)
     return static_cast<unsigned>(std::min<long long>(n, 4096));  // more would only wait
 }
 
-unsigned workers(unsigned asked) { return asked == 0 ? available_cores() : asked; }
+unsigned workers(unsigned asked) { return asked == 0 ? platform::available_cores() : asked; }
 
 // VALUE as a double when it is a plain Python number: a float (numpy.float64
 // is one) or an int that fits in 64 bits, not a bool. Anything else is read

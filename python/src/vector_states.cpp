@@ -1,6 +1,5 @@
 #include "vector_states.h"
 
-#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -125,15 +124,6 @@ void append(std::string& to, const std::string& text)
 }
 
 }  // namespace
-
-unsigned available_cores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
 {

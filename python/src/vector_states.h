@@ -79,7 +79,4 @@ double value_element(ValueFunction f, double x);
 void compute_values(ValueFunction f, Input in, std::size_t n, double* out, unsigned threads,
                     const StopRequest& stop = {});
 
-// The cores this process may run on (at least 1).
-unsigned available_cores();
-
 }  // namespace nimbaris::python
