@@ -352,6 +352,24 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
 
 namespace detail {
 
+namespace {
+
+// The moist-air enthalpy of MSTAIR from the temperature terms at T, with the
+// warnings MSTAIR would send.
+double enthalpy_with_terms(double T, double p, double xa, double xw, const TemperatureTerms& k)
+{
+    const MixtureVirial m = mixture_virial(xa, xw, k);
+    double vm = 0.0;
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
+    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
+
+    report(mixture, specific_volume(vm, xa));
+    report(k.dry_air, k.va);
+    return h;
+}
+
+}  // namespace
+
 // The moist-air enthalpy h of MSTAIR alone (the wet-bulb balance needs no
 // other output): the same equations, so the same value bit for bit, without
 // the mixture's entropy. It sends the warnings MSTAIR would send and counts
@@ -369,14 +387,7 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
     else
         formed = temperature_terms(t, p);
     const TemperatureTerms& k = found ? *found : formed;
-    const MixtureVirial m = mixture_virial(xa, xw, k);
-    double vm = 0.0;
-    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
-    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
-
-    report(mixture, specific_volume(vm, xa));
-    report(k.dry_air, k.va);
-    return h;
+    return enthalpy_with_terms(T, p, xa, xw, k);
 }
 
 double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
@@ -387,14 +398,7 @@ double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
     double e1734 = 0.0, e3645 = 0.0;
     VIRDAT = virial_coefficients(T, e1734, e3645);
     const TemperatureTerms k = temperature_terms(t, p, e1734, e3645);
-    const MixtureVirial m = mixture_virial(xa, xw, k);
-    double vm = 0.0;
-    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, vm);
-    const double h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, vm), xa);
-
-    report(mixture, specific_volume(vm, xa));
-    report(k.dry_air, k.va);
-    return h;
+    return enthalpy_with_terms(T, p, xa, xw, k);
 }
 
 // The volume and enthalpy of MSTAIR for a trial of the dry-bulb iterations,
