@@ -23,19 +23,9 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
 
-PAIRS = ["tdb_twb", "tdb_phi", "tdb_h", "tdb_w", "tdb_v", "w_v", "w_twb", "w_h", "tdb_tdp", "tdb_pv"]
-REPEAT = 3
-
-
-def best(run):
-    times = []
-    for _ in range(REPEAT):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return min(times)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from python_throughput import PAIRS, REPEAT, best  # noqa: E402  (the same pairs and timing)
 
 
 def value_api(build, core):
