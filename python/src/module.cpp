@@ -207,22 +207,20 @@ py::array status_array(const Shape& shape)
     return out;
 }
 
-// An object array of SHAPE holding "" everywhere but at the given elements:
-// every cell takes "" by a plain store, its references counted in one step
-// rather than one by one, then the messages their own.
+// An object array of SHAPE holding "" everywhere but at the given elements.
 py::object message_array(const Shape& shape, const std::vector<std::pair<std::size_t, std::string>>& messages)
 {
     py::array out(py::dtype("O"), shape);
     auto** cells = static_cast<PyObject**>(out.mutable_data());
     const auto n = static_cast<std::size_t>(out.size());
     const py::str empty("");
-    std::size_t nones = 0;  // NumPy fills a new object array with None (some versions leave it NULL)
     for (std::size_t i = 0; i < n; ++i) {
-        nones += cells[i] == Py_None;
+        // NumPy fills a new object array with None (some versions leave it NULL).
+        PyObject* before = cells[i];
+        Py_INCREF(empty.ptr());
         cells[i] = empty.ptr();
+        Py_XDECREF(before);
     }
-    Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - static_cast<Py_ssize_t>(nones));
-    Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(n));
     std::unordered_map<std::string, py::str> distinct;
     for (const auto& [i, text] : messages) {
         auto it = distinct.find(text);
@@ -259,10 +257,16 @@ std::optional<std::array<Py_ssize_t, FIELD_COUNT + 2>> slot_offsets(PyTypeObject
 {
     std::array<Py_ssize_t, FIELD_COUNT + 2> offsets{};
     for (std::size_t f = 0; f < names.size(); ++f) {
-        PyObject* d = _PyType_Lookup(type, names[f]);  // borrowed
-        if (!d || Py_TYPE(d) != &PyMemberDescr_Type)
+        // The class's attribute of a slot is its member descriptor.
+        const py::object d = py::reinterpret_steal<py::object>(
+            PyObject_GetAttr(reinterpret_cast<PyObject*>(type), names[f]));
+        if (!d) {
+            PyErr_Clear();
             return std::nullopt;
-        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d)->d_member;
+        }
+        if (Py_TYPE(d.ptr()) != &PyMemberDescr_Type)
+            return std::nullopt;
+        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d.ptr())->d_member;
         if (m->type != T_OBJECT_EX || (m->flags & READONLY) != 0)
             return std::nullopt;
         offsets[f] = m->offset;
