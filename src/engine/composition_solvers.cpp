@@ -111,7 +111,7 @@ double enthalpy_slope(const Trial& tr)
 // (the residual shrunk tenfold since the point before) the secant through
 // the point before, which costs no evaluation.
 //
-// Decided here, where the design leaves it open: an iterate at xw = 0 (probe
+// Decided here, where the method leaves it open: an iterate at xw = 0 (probe
 // step 0) uses the step ZERO_XW_STEP; a slope of 0 or a correction that is not
 // a finite number ends the iteration with the routine's warning at the current
 // point (its own xw and outputs).

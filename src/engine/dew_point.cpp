@@ -171,7 +171,7 @@ double inverted(double target, double t, bool liquid, const LnEnhancement& f)
 // ratio there has no dew point in the formulation: the routine warns
 // DEW_POINT_OUT_OF_RANGE and returns the floor.
 //
-// Decided here, where the design leaves it open: ln f is taken as constant
+// Decided here, where the method leaves it open: ln f is taken as constant
 // after a point without saturated air or across the freezing point (whose
 // two phases have their own ln ps), and where the inversion leaves the finite
 // numbers the step is a Newton step on ln xws with the slope of ln ps.

@@ -52,7 +52,7 @@ constexpr double IDEAL_CP_VAPOUR = 1.86;
 //   xw  -                  out     vapour mole fraction
 // Leaves PHYCON and VIRDAT at the last temperature evaluated.
 //
-// Decided here, where the design leaves it open:
+// Decided here, where the method leaves it open:
 // - W = 0 (humidity ratio and enthalpy with W entered as 0) would make
 //   xa = EPSMW·xw / W a 0/0; it is dry air, xa = 1.
 // - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K,
@@ -144,7 +144,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
 // Every return path evaluates the returned T last, so PHYCON and VIRDAT belong
 // to it on return (HMRVOL relies on that).
 //
-// Decided here, where the design leaves it open:
+// Decided here, where the method leaves it open:
 // - W = 0 is dry air, xa = 1 (as in TDBITR).
 // - A probe step of exactly 0 (T exactly 0 after a step) is replaced by 0.001 K.
 // - A Newton correction that is not a number (a 0/0 slope) ends the Newton

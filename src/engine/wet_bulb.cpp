@@ -155,7 +155,7 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
 // too warm and too cold, is replaced by the midpoint between the current
 // point and the bound it crossed, and counts as a step.
 //
-// Decided here, where the design leaves it open:
+// Decided here, where the method leaves it open:
 // - Trial points at or above the saturation temperature of P are never handed
 //   to HWHSWS. Each trial point is checked against the saturation temperature
 //   (TCHECK, only for points warmer than any already known to lie below it).

@@ -19,7 +19,7 @@ using engine::warn;
 // On return every column but P holds the state; column 12 holds 0. P keeps
 // exactly the value the caller stored.
 //
-// Decided here, where the design leaves it open: a ROW outside 1 to 11 or an
+// Decided here, where the method leaves it open: a ROW outside 1 to 11 or an
 // OPTION outside 1 to 8 is reported through the warning sink (the value is
 // the number refused) and nothing is written: the row keeps what it held. A
 // row that comes back with a value that is not a finite number is reported
