@@ -29,17 +29,18 @@ from python_throughput import PAIRS, REPEAT, best  # noqa: E402  (the same pairs
 
 
 def value_api(build, core):
-    """us per state of each pair (the fastest of the repetitions)."""
+    """us per state of each pair (the fastest of the repetitions), and under
+    the key "ideal" the ideal-gas closed form of dry bulb with wet bulb."""
     exe = build / "bench" / "value_api_bench"
     out = subprocess.run(
-        ["taskset", "-c", str(core), str(exe), "--benchmark_filter=ValueApiAtmospheric",
+        ["taskset", "-c", str(core), str(exe), "--benchmark_filter=ValueApiAtmospheric|IdealGasClosedForm",
          f"--benchmark_repetitions={REPEAT}", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
     fastest = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
-        pair = int(b["name"].split("pair:")[1].split("/")[0])
+        pair = int(b["name"].split("pair:")[1].split("/")[0]) if "pair:" in b["name"] else "ideal"
         us = b["cpu_time"] / 1000.0 if b["time_unit"] == "ns" else b["cpu_time"]
         fastest[pair] = min(us, fastest.get(pair, us))
     return fastest
@@ -127,11 +128,15 @@ def main():
           f"one core = cpu {args.core}, every core = {len(cores)} cpus")
     print("\nvalue API, 10,000 atmospheric states, one core")
     fastest = value_api(build, args.core)
+    ideal = fastest.pop("ideal", None)
     for pair in sorted(fastest):
         line = f"  {pair:2} {PAIRS[pair - 1]:<8}{fastest[pair]:8.2f} us per state"
         if args.instructions:
             line += f"{instructions(build, pair):10,.0f} instructions per state"
         print(line)
+    if ideal and 1 in fastest:
+        print(f"  ideal-gas closed form of pair 1 (bench/ideal_gas_reference.h): {ideal:.3f} us per state; "
+              f"tdb_twb takes {fastest[1] / ideal:.1f} times as long")
 
     tdb, phi = room_air(args.rows)
     n = args.rows

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "atmospheric_states.h"
+#include "ideal_gas_reference.h"
 
 namespace {
 
@@ -53,9 +54,24 @@ void BM_ValueApiAtmospheric(benchmark::State& state)
     run_states(state, pair, bench::atmospheric_inputs(pair));
 }
 
+// The yardstick: the same 10,000 states by dry bulb and wet bulb through the
+// ideal-gas closed form, which has no iteration and no enhancement factor.
+void BM_IdealGasClosedFormAtmospheric(benchmark::State& state)
+{
+    const std::vector<Inputs> inputs = bench::atmospheric_inputs(InputPair::tdb_twb);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Inputs& in = inputs[i];
+        bench::IdealGasState out = bench::ideal_gas_state_from_tdb_twb(in.first, in.second, in.p);
+        benchmark::DoNotOptimize(out);
+        i = (i + 1) % inputs.size();
+    }
+}
+
 BENCHMARK(BM_ValueApiRoomAir)->DenseRange(1, 10)->ArgName("pair");
 BENCHMARK(BM_ValueApiGrid)->DenseRange(1, 10)->ArgName("pair");
 BENCHMARK(BM_ValueApiAtmospheric)->DenseRange(1, 10)->ArgName("pair");
+BENCHMARK(BM_IdealGasClosedFormAtmospheric);
 
 }  // namespace
 
