@@ -67,10 +67,11 @@ struct TemperatureTerms {
     double vam;
     VolumeOutcome dry_air;
     double va, Ha0, Hw0;
-    // When complete: the enthalpy and entropy of dry air alone, the ideal-gas
-    // molar entropies and ln(p/p0).
-    bool complete;
-    double ha, sa, Sa0, Sw0, ln_p_ratio;
+    // With entropy_terms: the ideal-gas molar entropies and ln(p/p0), which
+    // the mixture's entropy needs; with dry_air_values as well: the enthalpy
+    // and entropy of dry air alone, which only MSTAIR gives.
+    bool entropy_terms, dry_air_values;
+    double Sa0, Sw0, ln_p_ratio, ha, sa;
 };
 
 // The terms at t and p with e1734 = exp(1734.29/T) and e3645 = exp(3645.09/T),
@@ -121,7 +122,35 @@ TemperatureTerms temperature_terms(double t, double p)
     return temperature_terms(t, p, std::exp(EBWW / T), std::exp(ECWW / T));
 }
 
-void complete_terms(double t, double p, TemperatureTerms& k)
+// ln(p/p0) of the last pressure: the same for every state of a calculation at
+// one pressure.
+struct PressureLog {
+    bool valid = false;
+    double p = 0.0, ln_p_ratio = 0.0;
+};
+thread_local constinit PressureLog LAST_PRESSURE_LOG{};
+
+double ln_p_ratio(double p)
+{
+    PressureLog& last = LAST_PRESSURE_LOG;
+    if (!last.valid || !detail::same(p, last.p))
+        last = {true, p, std::log(p / P0)};
+    return last.ln_p_ratio;
+}
+
+void add_entropy_terms(double t, double p, TemperatureTerms& k)
+{
+    const double T = t + 273.15;
+    // ln T serves both ideal-gas entropies.
+    const double lnT = std::log(T);
+    k.Sa0 = ideal_entropy(SA0, T, lnT);
+    k.Sw0 = ideal_entropy(SW0, T, lnT);
+    k.ln_p_ratio = ln_p_ratio(p);
+    k.entropy_terms = true;
+}
+
+// Needs the entropy terms.
+void add_dry_air_values(double t, double p, TemperatureTerms& k)
 {
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
@@ -134,24 +163,20 @@ void complete_terms(double t, double p, TemperatureTerms& k)
                             * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
     k.ha = Ha / PHYCON.AMASS;
 
-    // ln T serves both ideal-gas entropies.
-    const double lnT = std::log(T);
-    k.Sa0 = ideal_entropy(SA0, T, lnT);
-    k.Sw0 = ideal_entropy(SW0, T, lnT);
-    k.ln_p_ratio = std::log(p / P0);
     const double Sa = k.Sa0 - RM * k.ln_p_ratio + RM * std::log(p * vam / (R * T))
                       - RM * ((Baa + T * k.dBaa) / vam + (Caaa + T * k.dCaa) / (2.0 * (vam * vam)))
                       - SA_REF;
     k.sa = Sa / PHYCON.AMASS;
-    k.complete = true;
+    k.dry_air_values = true;
 }
 
 // The terms of the last MSTAIR calls, with the inputs they were formed from.
 thread_local constinit detail::RecentResults<TemperatureTerms, true, detail::RECENT> TERMS_MEMO{};
 
-// The complete temperature terms at t and p: those of the last MSTAIR call
-// when it had exactly the same inputs, otherwise formed now and kept.
-const TemperatureTerms& complete_terms_at(double t, double p)
+// The temperature terms at t and p with the entropy terms, and with the
+// dry-air values when asked for: those of the last MSTAIR call when it had
+// exactly the same inputs, otherwise formed now and kept.
+const TemperatureTerms& entropy_terms_at(double t, double p, bool with_dry_air_values)
 {
     const detail::Arguments args{t, p, 0.0};
     TemperatureTerms* k = TERMS_MEMO.find(args);
@@ -159,8 +184,10 @@ const TemperatureTerms& complete_terms_at(double t, double p)
         ++detail::FORMULATION_MEMO.mstair_reused;
     else
         k = &TERMS_MEMO.store(args, temperature_terms(t, p));
-    if (!k->complete)
-        complete_terms(t, p, *k);
+    if (!k->entropy_terms)
+        add_entropy_terms(t, p, *k);
+    if (with_dry_air_values && !k->dry_air_values)
+        add_dry_air_values(t, p, *k);
     return *k;
 }
 
@@ -200,7 +227,7 @@ double mixture_enthalpy(double T, double xa, double xw, const TemperatureTerms& 
 }
 
 // Entropy of the mixture at its molar volume vm, per kg of dry air (or molar
-// without dry air); k complete.
+// without dry air); k with its entropy terms.
 double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
                        const MixtureVirial& m, double vm)
 {
@@ -253,7 +280,7 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
-    const TemperatureTerms& k = complete_terms_at(t, p);
+    const TemperatureTerms& k = entropy_terms_at(t, p, true);
     const MixtureVirial m = mixture_virial(xa, xw, k);
 
     // Molar volume of the mixture; that of dry air alone is k.vam.
@@ -330,8 +357,8 @@ double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
 // The volume and enthalpy of MSTAIR for a trial of the dry-bulb iterations,
 // whose entropy is needed only at the point they return: the same equations,
 // so the same values bit for bit. It sends the warnings MSTAIR would send and
-// counts as an MSTAIR call; the temperature terms are kept, incomplete, for
-// the entropy that may follow at the same t.
+// counts as an MSTAIR call; the temperature terms are kept, without their
+// entropy terms, for the entropy that may follow at the same t.
 MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw)
 {
     ++FORMULATION_CALLS.MSTAIR;
@@ -357,7 +384,7 @@ MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw
 // sends nothing and counts as no call (it is the rest of the call above).
 double moist_air_entropy(const MoistAirPoint& pt)
 {
-    const TemperatureTerms& k = complete_terms_at(pt.t, pt.p);
+    const TemperatureTerms& k = entropy_terms_at(pt.t, pt.p, false);
     const MixtureVirial m = mixture_virial(pt.xa, pt.xw, k);
     return mixture_entropy(pt.t + 273.15, pt.p, pt.xa, pt.xw, k, m, pt.vm);
 }
