@@ -197,7 +197,7 @@ struct MixtureVirial {
     double dBm, dCm;  // per K
 };
 
-MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
+[[gnu::always_inline]] inline MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
 {
     const double Baa = VIRDAT.BAA;
     const double Bww = VIRDAT.BWW;
@@ -228,7 +228,7 @@ double mixture_enthalpy(double T, double xa, double xw, const TemperatureTerms& 
 
 // Entropy of the mixture at its molar volume vm, per kg of dry air (or molar
 // without dry air); k with its entropy terms.
-double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
+[[gnu::always_inline]] inline double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
                        const MixtureVirial& m, double vm)
 {
     const double R = PHYCON.RGAS;
@@ -309,7 +309,7 @@ namespace {
 
 // The moist-air enthalpy of MSTAIR from the temperature terms at T, with the
 // warnings MSTAIR would send.
-double enthalpy_with_terms(double T, double p, double xa, double xw, const TemperatureTerms& k)
+[[gnu::always_inline]] inline double enthalpy_with_terms(double T, double p, double xa, double xw, const TemperatureTerms& k)
 {
     const MixtureVirial m = mixture_virial(xa, xw, k);
     double vm = 0.0;
