@@ -56,22 +56,63 @@ constexpr double EXACT_DBPWW = 1.47184e-09 * EBWW;
 constexpr double EXACT_DCPWW = 3.35297e-18 * ECWW;
 
 
-// c[0] + c[1]·u + c[2]·u² + ... with u = 1/T, and its derivative in T,
-// -(c[1]·u² + 2·c[2]·u³ + ...).
+// What the listed derivatives rounded off: exact less listed, term by term
+// (a term or two each, 1e-5 of the listed term or less).
+template <std::size_t N>
+constexpr std::array<double, N> rounded_off(const std::array<double, N>& exact,
+                                            const std::array<double, N>& listed)
+{
+    std::array<double, N> d{};
+    for (std::size_t i = 0; i < N; ++i)
+        d[i] = exact[i] - listed[i];
+    return d;
+}
+constexpr auto ROUNDED_OFF_DBAA = rounded_off(EXACT_DBAA, DBAA_COEF);
+constexpr auto ROUNDED_OFF_DCAA = rounded_off(EXACT_DCAA, DCAA_COEF);
+constexpr auto ROUNDED_OFF_DBAW = rounded_off(EXACT_DBAW, DBAW_COEF);
+constexpr auto ROUNDED_OFF_DCAAW = rounded_off(EXACT_DCAAW, DCAAW_COEF);
+constexpr auto ROUNDED_OFF_DCAWW_FACTOR = rounded_off(EXACT_DCAWW_FACTOR, DCAWW_FACTOR);
+
+// The powers u⁰, u¹, ... of u = 1/T, as far as the series below need them.
+struct InversePowers {
+    static constexpr std::size_t COUNT = 7;
+    std::array<double, COUNT> of;
+    explicit InversePowers(double u)
+    {
+        of[0] = 1.0;
+        for (std::size_t i = 1; i < of.size(); ++i)
+            of[i] = of[i - 1] * u;
+    }
+};
+
+// A series c[0] + c[1]·u + c[2]·u² + ... in u = 1/T, and its derivative in T,
+// -(c[1]·u² + 2·c[2]·u³ + ...); terms with a coefficient of 0 drop out when
+// the series is compiled.
 struct Slope {
     double value, derivative;
 };
 
-template <std::size_t N>
-constexpr Slope inverse_series_slope(const std::array<double, N>& c, double u)
+template <const auto& C>
+Slope inverse_series_slope(const InversePowers& u)
 {
-    double value = c[N - 1];
-    double derivative = static_cast<double>(N - 1) * c[N - 1];
-    for (std::size_t i = N - 1; i-- > 1;) {
-        value = value * u + c[i];
-        derivative = derivative * u + static_cast<double>(i) * c[i];
-    }
-    return {value * u + c[0], -derivative * u * u};
+    static_assert(C.size() < InversePowers::COUNT);
+    Slope s{0.0, 0.0};
+    for (std::size_t i = 0; i < C.size(); ++i)
+        if (C[i] != 0.0) {
+            s.value += C[i] * u.of[i];
+            s.derivative -= static_cast<double>(i) * C[i] * u.of[i + 1];
+        }
+    return s;
+}
+
+template <const auto& C>
+double inverse_series(const InversePowers& u)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < C.size(); ++i)
+        if (C[i] != 0.0)
+            sum += C[i] * u.of[i];
+    return sum;
 }
 
 // d/dT of c[0] + c[1]·T + c[2]·T² + ...
@@ -111,17 +152,19 @@ double moist_air_cp(double t, double p, double xa, double xw)
         c = detail::virial_coefficients(T, e1734, e3645);
     }
 
-    // Slopes of VIRCOE's coefficients (exact), and of the listed derivatives.
-    const double dBaa = inverse_series_slope(EXACT_DBAA, u).value;
-    const double dCaa = inverse_series_slope(EXACT_DCAA, u).value;
-    const double dBaw = inverse_series_slope(EXACT_DBAW, u).value;
-    const double dCaaw = inverse_series_slope(EXACT_DCAAW, u).value;
-    const double dCaww = c.CAWW * inverse_series_slope(EXACT_DCAWW_FACTOR, u).value;
-    const Slope lBaa = inverse_series_slope(DBAA_COEF, u);
-    const Slope lCaa = inverse_series_slope(DCAA_COEF, u);
-    const Slope lBaw = inverse_series_slope(DBAW_COEF, u);
-    const Slope lCaaw = inverse_series_slope(DCAAW_COEF, u);
-    const Slope f = inverse_series_slope(DCAWW_FACTOR, u);
+    // Slopes of the listed derivatives, and of VIRCOE's coefficients (the
+    // listed derivatives with what they rounded off).
+    const InversePowers powers(u);
+    const Slope lBaa = inverse_series_slope<DBAA_COEF>(powers);
+    const Slope lCaa = inverse_series_slope<DCAA_COEF>(powers);
+    const Slope lBaw = inverse_series_slope<DBAW_COEF>(powers);
+    const Slope lCaaw = inverse_series_slope<DCAAW_COEF>(powers);
+    const Slope f = inverse_series_slope<DCAWW_FACTOR>(powers);
+    const double dBaa = lBaa.value + inverse_series<ROUNDED_OFF_DBAA>(powers);
+    const double dCaa = lCaa.value + inverse_series<ROUNDED_OFF_DCAA>(powers);
+    const double dBaw = lBaw.value + inverse_series<ROUNDED_OFF_DBAW>(powers);
+    const double dCaaw = lCaaw.value + inverse_series<ROUNDED_OFF_DCAAW>(powers);
+    const double dCaww = c.CAWW * (f.value + inverse_series<ROUNDED_OFF_DCAWW_FACTOR>(powers));
     const double lCaww = c.CAWW * f.value;
     const double dlCaww = dCaww * f.value + c.CAWW * f.derivative;
     // Water vapour through B'ww and C'ww of the pressure series:
