@@ -168,7 +168,7 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps);
 
 // Isobaric specific heat (kJ/(kg dry air·K)) of moist air of composition xa
 // (1e-07 or more), xw at t and p: dh/dT of MSTAIR's enthalpy at constant
-// composition and pressure (heat_capacity.cpp). Leaves the blocks elsewhere.
+// composition and pressure (heat_capacity.cpp). Leaves the blocks as they are.
 double moist_air_cp(double t, double p, double xa, double xw);
 
 // The freezing point of water under moist air at total pressure p (Pa), °C:

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
+#include "engine/moist_air_terms.h"
 #include "engine/polynomial.h"
 
 namespace nimbaris::engine {
@@ -23,30 +24,10 @@ namespace {
 
 using detail::inverse_series;
 using detail::power_series;
+using namespace detail::moist_air;
 
-constexpr double RM = detail::GAS_CONSTANT_PER_MOL;  // J/(mol·K), of the energy and entropy terms
 constexpr double P0 = 101325.0;    // Pa, reference pressure of the ideal-gas entropies
 
-// Below this mole fraction a component is treated as absent: no logarithm of
-// it, and no division by the dry-air mass (molar results instead).
-constexpr double TRACE = 1e-07;
-
-// Temperature derivatives of the virial correlations, as the formulation
-// lists them (several differ in the last digits from exact derivatives of the
-// correlations in VIRCOE; these are the ones to use). Powers T⁰, T⁻¹, T⁻², ...
-constexpr std::array<double, 5> DBAA_COEF = {0.0, 0.0, 6687.72, 4202820.0, -277427000.0};
-constexpr std::array<double, 4> DCAA_COEF = {0.0, 0.0, 190905.0, -126493000.0};
-constexpr std::array<double, 6> DBAW_COEF = {0.0, 0.0, 14113.8, 2489070.0, 0.0, 9395156800.0};
-constexpr std::array<double, 6> DCAAW_COEF = {0.0, 0.0, -105678.0, 131279000.0,
-                                              -88332600000.0, 12772700000000.0};
-// dCaww = Caww · (this series).
-constexpr std::array<double, 5> DCAWW_FACTOR = {0.0, 0.0, -3478.02, 766765.0, -100218000.0};
-
-// Ideal-gas molar enthalpies (J/mol), powers T⁰ ... T⁵.
-constexpr std::array<double, 6> HA0 = {6.3290874, 28.709015, 0.0026431805, -1.0405863e-05,
-                                       1.866041e-08, -9.7843331e-12};
-constexpr std::array<double, 6> HW0 = {-0.005008, 32.491829, 0.0065576345, -2.6442147e-05,
-                                       5.1751789e-08, -3.1541624e-11};
 // Ideal-gas molar entropies at P0 (J/(mol·K)): the constant, the ln T
 // factor, then the factors of T¹, T², ...
 constexpr std::array<double, 6> SA0 = {34.373874, 28.709015, 0.0052863609, -1.5608795e-05,
@@ -67,52 +48,9 @@ double ideal_entropy(const std::array<double, N>& c, double T, double lnT)
     return sum;
 }
 
-// Reference-state constants (J/mol and J/(mol·K)) of dry air and vapour.
-constexpr double HA_REF = 7914.1982;
-constexpr double HW_REF = 35994.17;
+// Reference-state constants (J/(mol·K)) of dry air and vapour.
 constexpr double SA_REF = 196.125465;
 constexpr double SW_REF = 63.31449;
-
-constexpr double V_TOLERANCE = 1e-07;
-
-// Safeguard of our own for the two molar-volume iterations: they converge in
-// two or three passes at atmospheric pressure and in at most ten anywhere in
-// -100 to 200 °C up to 5 MPa. At this many passes the iteration is taken as
-// not converging: MSTAIR keeps the last volume and warns.
-constexpr int MSTAIR_PASS_LIMIT = 100;
-
-enum class VolumeOutcome { converged, pass_limit, not_positive };
-
-// Molar volume (cm³/mol) from v = (RT/p)·(1 + B/v + C/v²) by successive
-// substitution from the ideal-gas volume; vm holds the last iterate.
-//
-// The relative change is divided by the signed new volume, so a negative
-// iterate ends the iteration at once. That happens only where the truncated
-// virial series has no gas volume at all (for instance air with several
-// times its saturation content of vapour far below the frost point); it is
-// reported as not_positive, as is a result that is not a finite number.
-VolumeOutcome molar_volume(double RT_over_p, double B, double C, double& vm)
-{
-    vm = RT_over_p;
-    for (int pass = 1; pass <= MSTAIR_PASS_LIMIT; ++pass) {
-        const double vnew = RT_over_p * (1.0 + B / vm + C / (vm * vm));
-        // Written as "not above" so that a NaN ends the loop too.
-        const bool done = !(std::fabs(vnew - vm) / vnew > V_TOLERANCE);
-        vm = vnew;
-        if (done)
-            return std::isfinite(vm) && vm > 0.0 ? VolumeOutcome::converged
-                                                  : VolumeOutcome::not_positive;
-    }
-    return VolumeOutcome::pass_limit;
-}
-
-void report(VolumeOutcome outcome, double last_value)
-{
-    if (outcome == VolumeOutcome::pass_limit)
-        warn("MSTAIR", "*** MSTAIR FAILED TO CONVERGE. ***", last_value);
-    else if (outcome == VolumeOutcome::not_positive)
-        warn("MSTAIR", "*** MSTAIR FOUND NO POSITIVE VOLUME. ***", last_value);
-}
 
 // What MSTAIR forms from the temperature and pressure alone (with PHYCON and
 // VIRDAT at that temperature): the temperature derivatives of the virial
@@ -129,10 +67,11 @@ struct TemperatureTerms {
     double vam;
     VolumeOutcome dry_air;
     double va, Ha0, Hw0;
-    // When complete: the enthalpy and entropy of dry air alone, the ideal-gas
-    // molar entropies and ln(p/p0).
-    bool complete;
-    double ha, sa, Sa0, Sw0, ln_p_ratio;
+    // With entropy_terms: the ideal-gas molar entropies and ln(p/p0), which
+    // the mixture's entropy needs; with dry_air_values as well: the enthalpy
+    // and entropy of dry air alone, which only MSTAIR gives.
+    bool entropy_terms, dry_air_values;
+    double Sa0, Sw0, ln_p_ratio, ha, sa;
 };
 
 // The terms at t and p with e1734 = exp(1734.29/T) and e3645 = exp(3645.09/T),
@@ -155,8 +94,8 @@ TemperatureTerms temperature_terms(double t, double p, double e1734, double e364
     // dCww carry the factor through dB'ww and dC'ww.
     k.dBaa = inverse_series(DBAA_COEF, T) * DSCALE;
     k.dCaa = inverse_series(DCAA_COEF, T) * DSCALE;
-    const double dBpww = 2.5526e-06 * e1734 / (T * T) * DSCALE;
-    const double dCpww = 1.22219e-14 * e3645 / (T * T) * DSCALE;
+    const double dBpww = DBPWW * e1734 / (T * T) * DSCALE;
+    const double dCpww = DCPWW * e3645 / (T * T) * DSCALE;
     k.dBww = (Bpww + T * dBpww) * R;
     const double RTsq = (R * T) * (R * T);
     k.dCww = (2.0 * Bpww * dBpww + dCpww) * RTsq + 2.0 * (Bpww * Bpww + Cpww) * (R * R) * T;
@@ -180,10 +119,38 @@ TemperatureTerms temperature_terms(double t, double p)
     if (const detail::VirialResult* r = detail::FORMULATION_MEMO.vircoe.find_at(t))
         return temperature_terms(t, p, r->e1734, r->e3645);
     const double T = t + 273.15;
-    return temperature_terms(t, p, std::exp(1734.29 / T), std::exp(3645.09 / T));
+    return temperature_terms(t, p, std::exp(EBWW / T), std::exp(ECWW / T));
 }
 
-void complete_terms(double t, double p, TemperatureTerms& k)
+// ln(p/p0) of the last pressure: the same for every state of a calculation at
+// one pressure.
+struct PressureLog {
+    bool valid = false;
+    double p = 0.0, ln_p_ratio = 0.0;
+};
+thread_local constinit PressureLog LAST_PRESSURE_LOG{};
+
+double ln_p_ratio(double p)
+{
+    PressureLog& last = LAST_PRESSURE_LOG;
+    if (!last.valid || !detail::same(p, last.p))
+        last = {true, p, std::log(p / P0)};
+    return last.ln_p_ratio;
+}
+
+void add_entropy_terms(double t, double p, TemperatureTerms& k)
+{
+    const double T = t + 273.15;
+    // ln T serves both ideal-gas entropies.
+    const double lnT = std::log(T);
+    k.Sa0 = ideal_entropy(SA0, T, lnT);
+    k.Sw0 = ideal_entropy(SW0, T, lnT);
+    k.ln_p_ratio = ln_p_ratio(p);
+    k.entropy_terms = true;
+}
+
+// Needs the entropy terms.
+void add_dry_air_values(double t, double p, TemperatureTerms& k)
 {
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
@@ -196,24 +163,20 @@ void complete_terms(double t, double p, TemperatureTerms& k)
                             * ((Baa - T * k.dBaa) / vam + (Caaa - T * k.dCaa / 2.0) / (vam * vam));
     k.ha = Ha / PHYCON.AMASS;
 
-    // ln T serves both ideal-gas entropies.
-    const double lnT = std::log(T);
-    k.Sa0 = ideal_entropy(SA0, T, lnT);
-    k.Sw0 = ideal_entropy(SW0, T, lnT);
-    k.ln_p_ratio = std::log(p / P0);
     const double Sa = k.Sa0 - RM * k.ln_p_ratio + RM * std::log(p * vam / (R * T))
                       - RM * ((Baa + T * k.dBaa) / vam + (Caaa + T * k.dCaa) / (2.0 * (vam * vam)))
                       - SA_REF;
     k.sa = Sa / PHYCON.AMASS;
-    k.complete = true;
+    k.dry_air_values = true;
 }
 
 // The terms of the last MSTAIR calls, with the inputs they were formed from.
 thread_local constinit detail::RecentResults<TemperatureTerms, true, detail::RECENT> TERMS_MEMO{};
 
-// The complete temperature terms at t and p: those of the last MSTAIR call
-// when it had exactly the same inputs, otherwise formed now and kept.
-const TemperatureTerms& complete_terms_at(double t, double p)
+// The temperature terms at t and p with the entropy terms, and with the
+// dry-air values when asked for: those of the last MSTAIR call when it had
+// exactly the same inputs, otherwise formed now and kept.
+const TemperatureTerms& entropy_terms_at(double t, double p, bool with_dry_air_values)
 {
     const detail::Arguments args{t, p, 0.0};
     TemperatureTerms* k = TERMS_MEMO.find(args);
@@ -221,8 +184,10 @@ const TemperatureTerms& complete_terms_at(double t, double p)
         ++detail::FORMULATION_MEMO.mstair_reused;
     else
         k = &TERMS_MEMO.store(args, temperature_terms(t, p));
-    if (!k->complete)
-        complete_terms(t, p, *k);
+    if (!k->entropy_terms)
+        add_entropy_terms(t, p, *k);
+    if (with_dry_air_values && !k->dry_air_values)
+        add_dry_air_values(t, p, *k);
     return *k;
 }
 
@@ -232,7 +197,7 @@ struct MixtureVirial {
     double dBm, dCm;  // per K
 };
 
-MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
+[[gnu::always_inline]] inline MixtureVirial mixture_virial(double xa, double xw, const TemperatureTerms& k)
 {
     const double Baa = VIRDAT.BAA;
     const double Bww = VIRDAT.BWW;
@@ -261,15 +226,9 @@ double mixture_enthalpy(double T, double xa, double xw, const TemperatureTerms& 
            - HA_REF * xa + HW_REF * xw;
 }
 
-// Per kg of dry air, or molar without dry air.
-double per_dry_air(double molar, double xa)
-{
-    return xa >= TRACE ? molar / (PHYCON.AMASS * xa) : molar;
-}
-
 // Entropy of the mixture at its molar volume vm, per kg of dry air (or molar
-// without dry air); k complete.
-double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
+// without dry air); k with its entropy terms.
+[[gnu::always_inline]] inline double mixture_entropy(double T, double p, double xa, double xw, const TemperatureTerms& k,
                        const MixtureVirial& m, double vm)
 {
     const double R = PHYCON.RGAS;
@@ -289,12 +248,6 @@ double mixture_entropy(double T, double p, double xa, double xw, const Temperatu
                      - RM * ((m.Bm + T * m.dBm) / vm + (m.Cm + T * m.dCm) / (2.0 * (vm * vm))) + M
                      - SA_REF * xa - SW_REF * xw;
     return per_dry_air(S, xa);
-}
-
-// Moist-air volume: per kg of dry air from the molar volume vm, or molar.
-double specific_volume(double vm, double xa)
-{
-    return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm;
 }
 
 }  // namespace
@@ -327,7 +280,7 @@ void MSTAIR(double t, double p, double xa, double xw, double& va, double& vas, d
     ++FORMULATION_CALLS.MSTAIR;
     const double T = t + 273.15;
     const double R = PHYCON.RGAS;
-    const TemperatureTerms& k = complete_terms_at(t, p);
+    const TemperatureTerms& k = entropy_terms_at(t, p, true);
     const MixtureVirial m = mixture_virial(xa, xw, k);
 
     // Molar volume of the mixture; that of dry air alone is k.vam.
@@ -356,7 +309,7 @@ namespace {
 
 // The moist-air enthalpy of MSTAIR from the temperature terms at T, with the
 // warnings MSTAIR would send.
-double enthalpy_with_terms(double T, double p, double xa, double xw, const TemperatureTerms& k)
+[[gnu::always_inline]] inline double enthalpy_with_terms(double T, double p, double xa, double xw, const TemperatureTerms& k)
 {
     const MixtureVirial m = mixture_virial(xa, xw, k);
     double vm = 0.0;
@@ -404,8 +357,8 @@ double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
 // The volume and enthalpy of MSTAIR for a trial of the dry-bulb iterations,
 // whose entropy is needed only at the point they return: the same equations,
 // so the same values bit for bit. It sends the warnings MSTAIR would send and
-// counts as an MSTAIR call; the temperature terms are kept, incomplete, for
-// the entropy that may follow at the same t.
+// counts as an MSTAIR call; the temperature terms are kept, without their
+// entropy terms, for the entropy that may follow at the same t.
 MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw)
 {
     ++FORMULATION_CALLS.MSTAIR;
@@ -431,7 +384,7 @@ MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw
 // sends nothing and counts as no call (it is the rest of the call above).
 double moist_air_entropy(const MoistAirPoint& pt)
 {
-    const TemperatureTerms& k = complete_terms_at(pt.t, pt.p);
+    const TemperatureTerms& k = entropy_terms_at(pt.t, pt.p, false);
     const MixtureVirial m = mixture_virial(pt.xa, pt.xw, k);
     return mixture_entropy(pt.t + 273.15, pt.p, pt.xa, pt.xw, k, m, pt.vm);
 }
