@@ -94,6 +94,19 @@ double henry_log(double one_less, double z)
     return -z * (1.0 + z * (1.0 / 2.0 + z * (1.0 / 3.0 + z * (1.0 / 4.0 + z * (1.0 / 5.0)))));
 }
 
+// The enhancement factor e^lnf of a pass, from the last pass's f_old =
+// e^(lnf - d): after the first pass ln f moves by little (about 1e-5, then
+// 1e-8), and f_old·e^d by the series 1 + d + d²/2 + d³/6, whose remainder
+// below d⁴/24 lies far under the rounding of f where |d| is at most
+// FACTOR_SERIES_D, costs less than the exp; otherwise by the exp.
+constexpr double FACTOR_SERIES_D = 1e-4;
+double next_factor(double f_old, double d, double lnf)
+{
+    if (!(std::fabs(d) <= FACTOR_SERIES_D))
+        return std::exp(lnf);
+    return f_old * (1.0 + d * (1.0 + d * (1.0 / 2.0 + d * (1.0 / 6.0))));
+}
+
 }  // namespace
 
 namespace detail {
@@ -184,6 +197,7 @@ Enhanced enhance(double t, double p, double ps, bool ice)
 
     double f_old = 1.0;
     double f = 1.0;
+    double lnf_old = 0.0;
     double x = (p - ps) / p;
     double u = ps / p;
     int passes = 0;
@@ -191,7 +205,8 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     while (passes < ENHANC_PASS_LIMIT) {
         ++passes;
         const double lnf = c0 + henry_log(henry0 + kHp * u, kHp * x) + u * (c1 + u * (c2 + u * (c3 + u * c4)));
-        f = std::exp(lnf);
+        f = next_factor(f_old, lnf - lnf_old, lnf);
+        lnf_old = lnf;
         x = (p - f * ps) / p;
         u = f * ps / p;
         // Written as "not above" so that a NaN ends the loop too.
