@@ -191,23 +191,17 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     const double r1 = p / RT;
     const double r2 = r1 * r1;
     const double q1 = ps / RT;  // r1·ps/p
-    const double BaaBaa = Baa * Baa;
-    const double BaaBaw = Baa * Baw;
-    const double BaaBww = Baa * Bww;
-    const double BawBaw = Baw * Baw;
-    const double BawBww = Baw * Bww;
-    const double BwwBww = Bww * Bww;
+    // The virial brackets of each power of u, written in D = Baa - 2·Baw + Bww
+    // and E = Baa - Baw.
     const double D = Baa - 2.0 * Baw + Bww;
-    double c0 = poynting + q1 * Bww + 0.5 * (q1 * q1) * (Cwww - BwwBww) + r1 * (Baa - 2.0 * Baw)
-                + r2 * (Caaa - 1.5 * Caaw - 1.5 * BaaBaa + 2.0 * BaaBaw);
-    double c1 = -2.0 * r1 * D
-                + r2 * (6.0 * BaaBaa - 12.0 * BaaBaw + 2.0 * BaaBww + 4.0 * BawBaw - 3.0 * Caaa + 6.0 * Caaw
-                        - 3.0 * Caww);
+    const double E = Baa - Baw;
+    const double EE = E * E;
+    double c0 = poynting + q1 * Bww + 0.5 * (q1 * q1) * (Cwww - Bww * Bww) + r1 * (Baa - 2.0 * Baw)
+                + r2 * (Baa * (0.5 * Baa - 2.0 * E) + Caaa - 1.5 * Caaw);
+    double c1 = -2.0 * r1 * D + r2 * (2.0 * Baa * D + 4.0 * EE - 3.0 * (Caaa - 2.0 * Caaw + Caww));
     double c2 = r1 * D
-                + r2 * (-9.0 * BaaBaa + 24.0 * BaaBaw - 7.0 * BaaBww - 14.0 * BawBaw + 6.0 * BawBww + 3.0 * Caaa
-                        - 7.5 * Caaw + 6.0 * Caww - 1.5 * Cwww);
-    double c3 = r2 * (6.0 * BaaBaa - 20.0 * BaaBaw + 8.0 * BaaBww + 16.0 * BawBaw - 12.0 * BawBww + 2.0 * BwwBww
-                      - Caaa + 3.0 * Caaw - 3.0 * Caww + Cwww);
+                + r2 * (-D * (Baa + 6.0 * E) - 2.0 * EE + 3.0 * Caaa - 7.5 * Caaw + 6.0 * Caww - 1.5 * Cwww);
+    double c3 = r2 * (2.0 * D * (D + 2.0 * E) - Caaa + 3.0 * Caaw - 3.0 * Caww + Cwww);
     double c4 = -1.5 * r2 * (D * D);
 
     // Henry's law: 1 - kH·x·p = 1 - kH·p + kH·p·u = h0·(1 + q·u) with
