@@ -94,6 +94,31 @@ double henry_log(double one_less, double z)
     return -z * (1.0 + z * (1.0 / 2.0 + z * (1.0 / 3.0 + z * (1.0 / 4.0 + z * (1.0 / 5.0)))));
 }
 
+// The enhancement factor e^lnf of a pass, from the last pass's f_old =
+// e^(lnf - d) (1 and 0 before the first). After the first pass ln f moves by
+// little (about 1e-5, then 1e-8), and the first pass's ln f itself is a few
+// thousandths under atmospheric conditions, so f_old·e^d is formed by the
+// series of e^d where that costs less than the exp: to d³ where |d| is at
+// most FACTOR_SERIES_SHORT, to d⁷ where it is at most FACTOR_SERIES_LONG;
+// the remainders, below d⁴/24 and d⁸/40320, lie under the rounding of f.
+constexpr double FACTOR_SERIES_SHORT = 1e-4;
+constexpr double FACTOR_SERIES_LONG = 0.02;
+double next_factor(double f_old, double d, double lnf)
+{
+    const double ad = std::fabs(d);
+    if (ad <= FACTOR_SERIES_SHORT)
+        return f_old * (1.0 + d * (1.0 + d * (1.0 / 2.0 + d * (1.0 / 6.0))));
+    if (ad <= FACTOR_SERIES_LONG)
+        return f_old
+               * (1.0
+                  + d * (1.0
+                         + d * (1.0 / 2.0
+                                + d * (1.0 / 6.0
+                                       + d * (1.0 / 24.0
+                                              + d * (1.0 / 120.0 + d * (1.0 / 720.0 + d * (1.0 / 5040.0))))))));
+    return std::exp(lnf);
+}
+
 }  // namespace
 
 namespace detail {
@@ -106,7 +131,6 @@ Enhanced enhance(double t, double p, double ps, bool ice)
 
     const double WMASS = PHYCON.WMASS;
     const double RT = PHYCON.RGAS * T;
-    const double RT2 = RT * RT;
 
     double vc = 0.0;     // cm³/mol, molar volume of the condensed phase
     double kappa = 0.0;  // 1/Pa, its isothermal compressibility
@@ -147,8 +171,6 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     const double Cwww = VIRDAT.CWW;
     const double Caaw = VIRDAT.CAAW;
     const double Caww = VIRDAT.CAWW;
-    const double p2 = p * p;
-    const double ps2 = ps * ps;
 
     // ln f = poynting + ln(1 - kH·x·p) + the virial terms of the mixture,
     //   x²·p·(Baa - 2·Baw)/RT - (p - ps - x²·p)·Bww/RT + x³·p²·Caaa/RT²
@@ -158,42 +180,64 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     //   - 3·x⁴·p²·Baa²/(2·RT²) - 2·x²·u·(1 - 3x)·p²·Baw²/RT²
     //   - (ps² - (1 + 3x)·u³·p²)·Bww²/(2·RT²),
     // with x the mole fraction of dry air and u = 1 - x = f·ps/p that of the
-    // vapour. Collected once in powers of u, a pass costs a log, an exp and a
-    // quartic. In u rather than x: the vapour's terms carry powers of u, so
+    // vapour. Collected once in powers of u, a pass costs a quartic and the
+    // step of f. In u rather than x: the vapour's terms carry powers of u, so
     // cold air (x near 1, Bww large) keeps them small instead of cancelling
-    // large ones. The condensed-phase (Poynting) term does not depend on u.
-    const double poynting = ((1.0 + kappa * ps) * (p - ps) - kappa * (p2 - ps2) / 2.0) * vc / RT;
+    // large ones. The condensed-phase (Poynting) term does not depend on u:
+    // with dp = p - ps it is (1 + κ·ps)·dp - κ·(p² - ps²)/2 = dp·(1 - κ·dp/2),
+    // times vc/RT.
+    const double dp = p - ps;
+    const double poynting = dp * (1.0 - 0.5 * kappa * dp) * vc / RT;
     const double r1 = p / RT;
     const double r2 = r1 * r1;
+    const double q1 = ps / RT;  // r1·ps/p
+    // The virial brackets of each power of u, written in D = Baa - 2·Baw + Bww
+    // and E = Baa - Baw.
     const double D = Baa - 2.0 * Baw + Bww;
-    const double c0 = poynting + ps * Bww / RT + ps2 * (Cwww - Bww * Bww) / (2.0 * RT2) + r1 * (Baa - 2.0 * Baw)
-                      + r2 * (2.0 * Caaa - 3.0 * Caaw - 3.0 * (Baa * Baa) + 4.0 * Baa * Baw) / 2.0;
-    const double c1 = -2.0 * r1 * D
-                      + r2 * (6.0 * (Baa * Baa) - 12.0 * Baa * Baw + 2.0 * Baa * Bww + 4.0 * (Baw * Baw)
-                              - 3.0 * Caaa + 6.0 * Caaw - 3.0 * Caww);
-    const double c2 = r1 * D
-                      + r2 * (-18.0 * (Baa * Baa) + 48.0 * Baa * Baw - 14.0 * Baa * Bww - 28.0 * (Baw * Baw)
-                              + 12.0 * Baw * Bww + 6.0 * Caaa - 15.0 * Caaw + 12.0 * Caww - 3.0 * Cwww)
-                            / 2.0;
-    const double c3 = r2 * (6.0 * (Baa * Baa) - 20.0 * Baa * Baw + 8.0 * Baa * Bww + 16.0 * (Baw * Baw)
-                            - 12.0 * Baw * Bww + 2.0 * (Bww * Bww) - Caaa + 3.0 * Caaw - 3.0 * Caww + Cwww);
-    const double c4 = -1.5 * r2 * (D * D);
-    // 1 - kH·x·p = 1 - kH·p + kH·p·u
+    const double E = Baa - Baw;
+    const double EE = E * E;
+    double c0 = poynting + q1 * Bww + 0.5 * (q1 * q1) * (Cwww - Bww * Bww) + r1 * (Baa - 2.0 * Baw)
+                + r2 * (Baa * (0.5 * Baa - 2.0 * E) + Caaa - 1.5 * Caaw);
+    double c1 = -2.0 * r1 * D + r2 * (2.0 * Baa * D + 4.0 * EE - 3.0 * (Caaa - 2.0 * Caaw + Caww));
+    double c2 = r1 * D
+                + r2 * (-D * (Baa + 6.0 * E) - 2.0 * EE + 3.0 * Caaa - 7.5 * Caaw + 6.0 * Caww - 1.5 * Cwww);
+    double c3 = r2 * (2.0 * D * (D + 2.0 * E) - Caaa + 3.0 * Caaw - 3.0 * Caww + Cwww);
+    double c4 = -1.5 * r2 * (D * D);
+
+    // Henry's law: 1 - kH·x·p = 1 - kH·p + kH·p·u = h0·(1 + q·u) with
+    // h0 = 1 - kH·p and q = kH·p/h0 (kH·p about 2e-5 at atmospheric
+    // pressure, up to 1.1e-3 at 5 MPa). Its log is ln h0 plus the series
+    // q·u - (q·u)²/2 + (q·u)³/3 - (q·u)⁴/4, whose remainder below (q·u)⁵/5
+    // lies under the rounding of ln f where |q| is at most HENRY_SERIES_Z:
+    // then the series joins the quartic. Beyond, each pass takes the log.
     const double kHp = kH * p;
     const double henry0 = 1.0 - kHp;
+    const double q = kHp / henry0;
+    const bool henry_in_quartic = std::fabs(q) <= HENRY_SERIES_Z;
+    if (henry_in_quartic) {
+        const double q2 = q * q;
+        c0 += henry_log(henry0, kHp);
+        c1 += q;
+        c2 -= 0.5 * q2;
+        c3 += q2 * q * (1.0 / 3.0);
+        c4 -= 0.25 * (q2 * q2);
+    }
 
+    const double s = ps / p;  // u at f = 1
     double f_old = 1.0;
     double f = 1.0;
-    double x = (p - ps) / p;
-    double u = ps / p;
+    double lnf_old = 0.0;
+    double u = s;
     int passes = 0;
     bool converged = false;
     while (passes < ENHANC_PASS_LIMIT) {
         ++passes;
-        const double lnf = c0 + henry_log(henry0 + kHp * u, kHp * x) + u * (c1 + u * (c2 + u * (c3 + u * c4)));
-        f = std::exp(lnf);
-        x = (p - f * ps) / p;
-        u = f * ps / p;
+        double lnf = c0 + u * (c1 + u * (c2 + u * (c3 + u * c4)));
+        if (!henry_in_quartic)
+            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
+        f = next_factor(f_old, lnf - lnf_old, lnf);
+        lnf_old = lnf;
+        u = f * s;
         // Written as "not above" so that a NaN ends the loop too.
         if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
             converged = true;
@@ -201,6 +245,7 @@ Enhanced enhance(double t, double p, double ps, bool ice)
         }
         f_old = f;
     }
+    const double x = (p - f * ps) / p;
 
     Enhanced e;
     e.xas = x;

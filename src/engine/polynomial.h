@@ -39,4 +39,17 @@ constexpr double inverse_series(const std::array<double, N>& c, double x)
     return sum;
 }
 
+// The same sum in Horner form in y = 1/x: c[0] + y·(c[1] + y·(c[2] + ...)),
+// a multiplication per term instead of a power and a division, for callers
+// that form 1/x once for several series. It rounds differently from the
+// term-by-term sum above (by an ulp or so of the result).
+template <std::size_t N>
+constexpr double reciprocal_horner(const std::array<double, N>& c, double y)
+{
+    double sum = c[N - 1];
+    for (std::size_t i = N - 1; i > 0; --i)
+        sum = c[i - 1] + y * sum;
+    return sum;
+}
+
 }  // namespace nimbaris::engine::detail

@@ -81,14 +81,19 @@ constexpr std::array<double, 4> ICE_H = {-647.595, 0.274292, 0.002910583, 1.0834
 // Saturated-vapour volume, enthalpy and entropy at T and its saturation
 // pressure ps, from the water-vapour virial coefficients of the pressure
 // series B' (1/Pa) and C' (1/Pa²); k scales their temperature derivatives.
-void saturated_vapour(double T, double k, double ps, double& vg, double& hg, double& sg)
+// lnT is ln T and e3645 is exp(3645.09/T), which the caller has formed.
+void saturated_vapour(double T, double k, double ps, double lnT, double e3645, double& vg, double& hg,
+                      double& sg)
 {
     // 1734.2917 in B' but 1734.2914 in its derivative, as the formulation
-    // gives them; VIRCOE uses a third value, 1734.29.
-    const double Bp = 7e-09 - 1.47184e-09 * std::exp(1734.2917 / T);
-    const double dBp = 2.5526e-06 * std::exp(1734.2914 / T) / (T * T) * k;
-    const double e3645 = std::exp(3645.09 / T);  // C' and its derivative share it
-    const double Cp = 1.04e-15 - 3.35297e-18 * e3645;
+    // gives them; VIRCOE uses a third value, 1734.29. The derivative's
+    // exponential is B''s times e^-d, d = 0.0003/T (about 1e-6), by its
+    // series 1 - d + d²/2, whose remainder below d³/6 lies under rounding.
+    const double e1734 = std::exp(1734.2917 / T);
+    const double d = 0.0003 / T;
+    const double Bp = 7e-09 - 1.47184e-09 * e1734;
+    const double dBp = 2.5526e-06 * (e1734 * (1.0 - d * (1.0 - 0.5 * d))) / (T * T) * k;
+    const double Cp = 1.04e-15 - 3.35297e-18 * e3645;  // C' and its derivative share e3645
     const double dCp = 1.22219e-14 * e3645 / (T * T) * k;
 
     const double T2 = T * T;
@@ -100,7 +105,7 @@ void saturated_vapour(double T, double k, double ps, double& vg, double& hg, dou
     vg = Z * 461.52 * T / ps;
     hg = power_series(VAPOUR_H, T) - 0.46152 * T2 * dBp * ps - 0.23076 * T2 * dCp * ps2;
     // ps in Pa inside the logarithm.
-    sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * std::log(T) - 0.46152 * std::log(ps)
+    sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * lnT - 0.46152 * std::log(ps)
          - 0.46152 * ps * (Bp + T * dBp) - 0.23076 * ps2 * (Cp + T * dCp);
 }
 
@@ -118,6 +123,9 @@ double liquid_volume(double T)
     return (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0) / power_series(LIQUID_V_DEN, T);
 }
 
+// 0.036·ln 10, the exponent of the liquid enthalpy's power of ten per kelvin.
+constexpr double LN_10_036 = 0.036 * 2.302585092994045684;
+
 // Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps.
 double liquid_enthalpy(double T, double vf, double dps)
 {
@@ -125,7 +133,8 @@ double liquid_enthalpy(double T, double vf, double dps)
     // 99.975 °C lands on either side depending on how t + 273.15 rounds.
     double h0 = 0.0;
     if (T <= LIQUID_FORM_SWITCH) {
-        h0 = power_series(LIQUID_H_LOW, T) - 0.563473 * std::pow(10.0, 0.036 * (273.15 - T));
+        // 10^(0.036·(273.15 - T)) as an exp, which costs less than the pow.
+        h0 = power_series(LIQUID_H_LOW, T) - 0.563473 * std::exp(LN_10_036 * (273.15 - T));
     } else {
         h0 = power_series(LIQUID_H_HIGH, T);
         if (T > LIQUID_EXTRA_TERMS)
@@ -141,23 +150,28 @@ double ice_enthalpy(double T, double ps) { return power_series(ICE_H, T) + 1.07e
 
 namespace detail {
 
-double liquid_ln_ps(double T)
+// ln ps with ln T given (the callers that need ln T themselves form it once).
+double liquid_ln_ps(double T, double lnT)
 {
     // Each power is formed before its coefficient multiplies it, as written.
     const auto& c = LIQUID_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
-    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * std::log(T);
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * lnT;
 }
 
-double ice_ln_ps(double T)
+double ice_ln_ps(double T, double lnT)
 {
     const auto& c = ICE_LN_PS;
     const double T2 = T * T;
     const double T3 = T2 * T;
     const double T4 = T3 * T;
-    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * std::log(T);
+    return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * lnT;
 }
+
+double liquid_ln_ps(double T) { return liquid_ln_ps(T, std::log(T)); }
+
+double ice_ln_ps(double T) { return ice_ln_ps(T, std::log(T)); }
 
 double liquid_saturation_pressure(double T) { return std::exp(liquid_ln_ps(T)); }
 
@@ -179,6 +193,49 @@ double ice_ln_ps_slope(double T)
 
 }  // namespace detail
 
+namespace {
+
+// WATPRP and ICEPRP with ln T, e3645 = exp(3645.09/T) and the saturation
+// pressure ps of the phase given (ps 0: formed here from ln T).
+void liquid_properties(double T, double k, double lnT, double e3645, double& ps, double& vf, double& vg,
+                       double& hf, double& hg, double& sf, double& sg)
+{
+    if (ps == 0.0)
+        ps = std::exp(detail::liquid_ln_ps(T, lnT));
+    const double dps = liquid_saturation_slope(T, k, ps);
+    vf = liquid_volume(T);
+    hf = liquid_enthalpy(T, vf, dps);
+
+    if (T <= LIQUID_FORM_SWITCH) {
+        sf = power_series(LIQUID_S_LOW, T) + LIQUID_S_LOW_LN * lnT
+             - 0.001976361 * std::exp(0.0865209 * (273.15 - T)) + 0.001 * vf * dps;
+    } else {
+        sf = power_series(LIQUID_S_HIGH, T) + LIQUID_S_HIGH_LN * lnT + 0.001 * vf * dps;
+        if (T > LIQUID_EXTRA_TERMS) {
+            const double d = T - LIQUID_EXTRA_TERMS;
+            sf -= 2.02367e-09 * (d * d * d);
+        }
+    }
+
+    saturated_vapour(T, k, ps, lnT, e3645, vg, hg, sg);
+}
+
+void ice_properties(double T, double k, double lnT, double e3645, double& ps, double& vi, double& vg,
+                    double& hi, double& hg, double& si, double& sg)
+{
+    if (ps == 0.0)
+        ps = std::exp(detail::ice_ln_ps(T, lnT));
+    vi = power_series(ICE_V, T);
+    hi = ice_enthalpy(T, ps);
+    // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
+    si = -4.470727 + 0.274292 * lnT + 0.00582109 * T + 1.625155e-06 * (T * T)
+         + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
+
+    saturated_vapour(T, k, ps, lnT, e3645, vg, hg, sg);
+}
+
+}  // namespace
+
 // Saturated liquid water and the saturated vapour over it.
 //   T   K           in   absolute temperature
 //   k   -           in   scale factor of the temperature derivatives (1.0)
@@ -192,23 +249,8 @@ double ice_ln_ps_slope(double T)
 void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, double& hg,
             double& sf, double& sg)
 {
-    ps = detail::liquid_saturation_pressure(T);
-    const double dps = liquid_saturation_slope(T, k, ps);
-    vf = liquid_volume(T);
-    hf = liquid_enthalpy(T, vf, dps);
-
-    if (T <= LIQUID_FORM_SWITCH) {
-        sf = power_series(LIQUID_S_LOW, T) + LIQUID_S_LOW_LN * std::log(T)
-             - 0.001976361 * std::exp(0.0865209 * (273.15 - T)) + 0.001 * vf * dps;
-    } else {
-        sf = power_series(LIQUID_S_HIGH, T) + LIQUID_S_HIGH_LN * std::log(T) + 0.001 * vf * dps;
-        if (T > LIQUID_EXTRA_TERMS) {
-            const double d = T - LIQUID_EXTRA_TERMS;
-            sf -= 2.02367e-09 * (d * d * d);
-        }
-    }
-
-    saturated_vapour(T, k, ps, vg, hg, sg);
+    ps = 0.0;
+    liquid_properties(T, k, std::log(T), std::exp(3645.09 / T), ps, vf, vg, hf, hg, sf, sg);
 }
 
 // Saturated ice and the saturated vapour over it.
@@ -224,14 +266,8 @@ void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, 
 void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, double& hg,
             double& si, double& sg)
 {
-    ps = detail::ice_saturation_pressure(T);
-    vi = power_series(ICE_V, T);
-    hi = ice_enthalpy(T, ps);
-    // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
-    si = -4.470727 + 0.274292 * std::log(T) + 0.00582109 * T + 1.625155e-06 * (T * T)
-         + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
-
-    saturated_vapour(T, k, ps, vg, hg, sg);
+    ps = 0.0;
+    ice_properties(T, k, std::log(T), std::exp(3645.09 / T), ps, vi, vg, hi, hg, si, sg);
 }
 
 // Saturated water substance at a Celsius temperature, over the chosen phase.
@@ -250,10 +286,16 @@ void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg
 {
     const double T = t + 273.15;
     const double k = 1.0;
-    if (phase == 2)
-        WATPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
+    // VIRCOE at t has formed this phase's saturation pressure and exp(3645.09/T)
+    // by the same equations already, when it was the last at t (formulation_memo.h).
+    const detail::VirialResult* v = detail::FORMULATION_MEMO.vircoe.find_at(t);
+    const bool liquid = phase == 2;
+    ps = v && v->liquid == liquid ? v->ps_own : 0.0;
+    const double e3645 = v ? v->e3645 : std::exp(3645.09 / T);
+    if (liquid)
+        liquid_properties(T, k, std::log(T), e3645, ps, vc, vg, hc, hg, sc, sg);
     else
-        ICEPRP(T, k, ps, vc, vg, hc, hg, sc, sg);
+        ice_properties(T, k, std::log(T), e3645, ps, vc, vg, hc, hg, sc, sg);
 }
 
 namespace detail {

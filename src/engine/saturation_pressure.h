@@ -9,6 +9,9 @@ namespace nimbaris::engine::detail {
 // the two equations below.
 double liquid_ln_ps(double T);
 double ice_ln_ps(double T);
+// The same with ln T given, for callers that need ln T too.
+double liquid_ln_ps(double T, double lnT);
+double ice_ln_ps(double T, double lnT);
 
 // Saturation pressure (Pa) over liquid water at T (K).
 double liquid_saturation_pressure(double T);

@@ -29,14 +29,14 @@ thread_local constinit FormulationMemo FORMULATION_MEMO{};
 
 namespace {
 
-using detail::inverse_series;
+using detail::reciprocal_horner;
 
 // Powers T⁰, T⁻¹, T⁻², ... of each correlation.
 constexpr std::array<double, 4> BAA_COEF = {34.9568, -6687.72, -2101410.0, 92474600.0};
 constexpr std::array<double, 3> CAA_COEF = {1259.75, -190905.0, 63246700.0};
-// No T⁻³ term in the cross coefficient.
-constexpr std::array<double, 5> BAW_COEF = {32.366097, -14113.8, -1244535.0, 0.0,
-                                            -2348789000.0};
+// No T⁻³ term in the cross coefficient: c0 + c1/T + (c2 + c4/T²)/T².
+constexpr std::array<double, 2> BAW_COEF = {32.366097, -14113.8};
+constexpr std::array<double, 2> BAW_COEF_T2 = {-1244535.0, -2348789000.0};
 constexpr std::array<double, 5> CAAW_COEF = {482.737, 105678.0, -65639400.0, 29444200000.0,
                                              -3193170000000.0};
 // Exponent of the air-water-water coefficient, CAWW = -1e6·exp(...).
@@ -57,9 +57,12 @@ void set_engine_constants()
 
 VirDat virial_coefficients(double T, double& e1734, double& e3645)
 {
+    // Each correlation in Horner form in 1/T, formed once.
+    const double y = 1.0 / T;
+    const double y2 = y * y;
     VirDat v{};
-    v.BAA = inverse_series(BAA_COEF, T);
-    v.CAA = inverse_series(CAA_COEF, T);
+    v.BAA = reciprocal_horner(BAA_COEF, y);
+    v.CAA = reciprocal_horner(CAA_COEF, y);
     // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
     // same coefficient.
     e1734 = std::exp(1734.29 / T);
@@ -69,9 +72,9 @@ VirDat virial_coefficients(double T, double& e1734, double& e3645)
     const double RT = GAS_CONSTANT * T;
     v.BWW = v.BWWP * GAS_CONSTANT * T;
     v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
-    v.BAW = inverse_series(BAW_COEF, T);
-    v.CAAW = inverse_series(CAAW_COEF, T);
-    v.CAWW = -1000000.0 * std::exp(inverse_series(CAWW_EXP, T));
+    v.BAW = reciprocal_horner(BAW_COEF, y) + y2 * reciprocal_horner(BAW_COEF_T2, y2);
+    v.CAAW = reciprocal_horner(CAAW_COEF, y);
+    v.CAWW = -1000000.0 * std::exp(reciprocal_horner(CAWW_EXP, y));
 
     return v;
 }

@@ -202,5 +202,28 @@ TEST(FormulationMemo, BalanceTakenAgainIsTheBalanceFormedAfresh)
     }
 }
 
+// The saturated water substance NBSWAT forms with VIRCOE's saturation pressure
+// and exponential at t is the one WATPRP and ICEPRP form from T alone, on
+// either side of the phase VIRCOE picked (supercooled liquid asked for where
+// VIRCOE took ice, ice where it took liquid).
+TEST(FormulationMemo, SaturatedWaterAfterVircoeIsTheDirectEvaluation)
+{
+    for (double t : {-40.0, -5.0, 0.005, 25.0, 150.0}) {
+        for (int phase : {1, 2}) {
+            double ps = 0.0;
+            VIRCOE(t, P0, ps);
+            double w[7], d[7];
+            NBSWAT(t, w[0], w[1], w[2], w[3], w[4], w[5], w[6], phase);
+            const double T = t + 273.15;
+            if (phase == 2)
+                WATPRP(T, 1.0, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
+            else
+                ICEPRP(T, 1.0, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(bits(w[i]), bits(d[i])) << t << " C, phase " << phase << ", output " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nimbaris::engine
