@@ -62,6 +62,23 @@ CondensedPhase condensed_phase(double t, double P)
     return c;
 }
 
+// The vapour mole fraction of air at dry bulb t (°C) whose wet bulb is tstar,
+// from the balance of ideal gases about the real saturated air at tstar
+// (saturation humidity ratio ws_star, water or ice of enthalpy hw there):
+// 1.006·(t - t*) + W·(2501 + 1.86·t) - ws*·(2501 + 1.86·t*) = (W - ws*)·hw,
+// solved for W. The real balance differs by the dry air's heat capacity and
+// the virial terms, some parts in 10^4 of W at atmospheric pressure: the
+// first step of HFUNIT, on the same ideal-gas slope, lands within a few
+// parts in 10^7 of the root. Air that balances below W = 0 (a wet bulb far
+// below the dry bulb of cold air) starts at dry air.
+double ideal_gas_wet_bulb_xw(double t, double tstar, double ws_star, double hw)
+{
+    const double W = (ws_star * (2501.0 + 1.86 * tstar - hw) - 1.006 * (t - tstar)) / (2501.0 + 1.86 * t - hw);
+    if (!(W > 0.0))
+        return 0.0;
+    return W / (detail::MOLAR_MASS_RATIO + W);
+}
+
 // MSTAIR outputs of the moist mixture only.
 struct Mixture {
     double v = 0.0;
@@ -195,7 +212,7 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
     PSATWB = water.ps;
 
     const double G = hs_star - at_twb.Ws * water.hc;
-    double xw = at_tdb.hot ? at_twb.xws : (at_twb.xws + at_tdb.xws) * 0.5;
+    double xw = at_tdb.hot ? at_twb.xws : ideal_gas_wet_bulb_xw(TDB, TWB, at_twb.Ws, water.hc);
     double xa = 0.0;
     HFUNIT(TDB, P, G, water.hc, xa, xw, W, ENTH, ENTR, VOL);
     DEWPTT(P, W, TDP);
@@ -231,7 +248,7 @@ void TDBPHI(double TDB, double P, double PHI, double& TWB, double& TDP, double& 
     ENTH = m.h;
     ENTR = m.s;
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
 }
 
 // Option 3: dry bulb and enthalpy. The composition comes from HFN2IT, started
@@ -274,7 +291,7 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
     double xa = 0.0;
     HFN2IT(TDB, P, ENTH, xa, xw, W, VOL, ENTR);
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / at_tdb.xws;
 }
 
@@ -310,7 +327,7 @@ void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PS
     VOL = m.v;
     ENTH = m.h;
     ENTR = m.s;
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = c.xw / at_tdb.xws;
 }
 
@@ -350,7 +367,7 @@ void TDBVOL(double TDB, double P, double VOL, double& TWB, double& TDP, double& 
     double xa = 0.0;
     VFNITR(TDB, P, VOL, xa, xw, W, ENTH, ENTR);
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / at_tdb.xws;
 }
 
@@ -383,7 +400,7 @@ void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TD
         double tcopy = 0.0, xas = 0.0, Ws = 0.0;
         ENHANC(TDB, tcopy, P, Psat, xas, xws, Ws);
     }
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / xws;
 }
 

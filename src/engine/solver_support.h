@@ -25,6 +25,12 @@ namespace nimbaris::engine::detail {
 // liquid water above the freezing point, ice at and below it.
 inline bool liquid_phase(double t, double P) { return above_freezing_point(t, P); }
 
+// WETTP for air whose dry bulb TDB is its own, not a provisional one: the
+// side of the freezing point is then sure without forming it for air whose
+// dry bulb and dew point both lie below the band that holds it (wet_bulb.cpp).
+// Arguments and results as WETTP's.
+void wet_bulb_at_dry_bulb(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB);
+
 // Saturated moist air at one temperature and pressure.
 struct Saturation {
     double ps = 0.0;   // Pa, saturation pressure at t, capped at P (VIRCOE)
