@@ -41,7 +41,7 @@ namespace {
 // covers every humidity ratio up to EPSMW·9, about 5.6 kg/kg.
 constexpr double HOT_FIRST_GUESS_XW = 0.9;
 
-// °C: the highest ideal-gas provisional dry bulb HMRENT starts from, 50 K
+// °C: the highest ideal-gas provisional dry bulb HMRENT and HMRTWB start from, 50 K
 // above the warmest dry bulb the program accepts (an enthalpy beyond that is
 // refused after the calculation).
 constexpr double PROVISIONAL_TDB_HIGH = 250.0;
@@ -311,6 +311,15 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
 void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PSATWB,
             double& Psat, double& PHI, double& VOL, double& ENTH, double& ENTR)
 {
+    detail::dry_bulb_and_humidity_ratio(TDB, P, W, NAN, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
+}
+
+namespace detail {
+
+void dry_bulb_and_humidity_ratio(double TDB, double P, double W, double known_dew_point, double& TWB,
+                                 double& TDP, double& PSATWB, double& Psat, double& PHI, double& VOL,
+                                 double& ENTH, double& ENTR)
+{
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);
     Psat = at_tdb.ps;
     if (detail::is_fog(W, at_tdb)) {
@@ -319,7 +328,7 @@ void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PS
         VOL = o.VOL, ENTH = o.ENTH, ENTR = o.ENTR;
         return;
     }
-    DEWPTT(P, W, TDP);
+    detail::dew_point_near(P, W, known_dew_point, TDP);
     const detail::Composition c = detail::composition_of(W, at_tdb, /*dry_air_from_w=*/false);
     // DEWPTT moved the blocks; the same Psat comes back.
     VIRCOE(TDB, P, Psat);
@@ -330,6 +339,8 @@ void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PS
     detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = c.xw / at_tdb.xws;
 }
+
+}  // namespace detail
 
 // Option 5: dry bulb and volume. The composition comes from VFNITR, started
 // at the saturated composition.
@@ -405,7 +416,8 @@ void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TD
 }
 
 // Option 7: humidity ratio and wet bulb. The enthalpy follows from the
-// wet-bulb balance; the dry bulb from TDBITR, started at the wet bulb.
+// wet-bulb balance; the dry bulb from TDBITR, started at the ideal-gas dry
+// bulb of that enthalpy (or at the wet bulb, where that lies below it).
 //   W       kg/kg              in   humidity ratio
 //   P       Pa                 in   total pressure
 //   TWB     °C                 in   wet bulb
@@ -417,7 +429,8 @@ void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TD
 //   VOL     m³/kg dry air      out  specific volume
 //   ENTH    kJ/kg dry air      out  enthalpy
 //   ENTR    kJ/(kg dry air·K)  out  entropy
-// A wet bulb of 0 °C makes TDBITR start from 0.0001 °C. A wet bulb at or above
+// A start of exactly 0 °C (a wet bulb of 0 °C that is the start) makes TDBITR
+// start from 0.0001 °C. A wet bulb at or above
 // the saturation temperature: warning, and the air of humidity ratio W with
 // its dry bulb at TWB (hot air there).
 void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PSATWB,
@@ -450,7 +463,14 @@ void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PS
         return;
     }
     HWHSWS(TWB, W, P, ENTH, PSATWB);
-    TDB = TWB;
+    // The method starts TDBITR at the wet bulb, kelvins below the dry bulb:
+    // three evaluations where the ideal-gas dry bulb of the enthalpy (as in
+    // option 8), within some 0.1 K of the real one, mostly needs two. The
+    // dry bulb of air below saturation lies above its wet bulb; where the
+    // ideal gas's does not, the wet bulb it stays.
+    TDB = (ENTH - 2501.0 * W) / (1.006 + 1.86 * W);
+    if (!(TDB > TWB && TDB <= PROVISIONAL_TDB_HIGH))
+        TDB = TWB;
     double xw = 0.0;
     TDBITR(P, W, ENTH, TDB, Psat, ENTR, VOL, xw);
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);
