@@ -47,6 +47,13 @@ constexpr double ROUNDING = 1e-14;
 // on a share of h alone trace humidity near 0 °C (G within 1 kJ/kg of 0)
 // asked for more than the rounding allows and HFUNIT ended with its warning.
 constexpr double ENTHALPY_SCALE = 1000.0;
+// The highest xw at which a step may take the ideal gases' slope in W: near
+// the boiling point (xw towards 1) the real gas departs from the ideal one
+// far more, and the probes serve as before.
+constexpr double IDEAL_STEP_XW = 0.5;
+
+using detail::DRY_AIR_GAS_CONSTANT;
+using detail::MOLAR_MASS_RATIO;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
 // The iteration compares only v or h; the entropy (five logarithms) is formed
@@ -80,6 +87,20 @@ Trial with_entropy(Trial tr)
     return tr;
 }
 
+// The slopes in W of the matched properties for ideal gases, at the trial's
+// dry bulb T (°C): v = Ra·T·(1 + W/EPSMW)/P rises by Ra·T/(EPSMW·P), h =
+// 1.006·t + W·(2501 + 1.86·t) by the vapour's enthalpy, h - W·hw by that less
+// hw. Each property is nearly linear in W (the real gas departs from it by
+// the mixture's virial terms, a few parts in 10^5 of the slope over the whole
+// range of W at atmospheric pressure), so a step in W on such a slope lands
+// within its own error (a few parts in 10^3) of the root, where the secant
+// takes over.
+double ideal_volume_w_slope(double T, double P)
+{
+    return DRY_AIR_GAS_CONSTANT * (T + 273.15) / (MOLAR_MASS_RATIO * P);
+}
+double ideal_enthalpy_w_slope(double T) { return 2501.0 + 1.86 * T; }
+
 // The sizes of dv/dxw and dh/dxw (also of d(h - W·hw)/dxw, hw being at most
 // a sixth of the latent heat) of ideal gases: v grows with 1 / (1 - xw), h
 // with W = EPSMW·xw / (1 - xw) by about the latent heat.
@@ -109,7 +130,10 @@ double enthalpy_slope(const Trial& tr)
 // 1e-11 kg/kg absolute: air of W 1e-12 came out with 7e-9 or 0.) The slope
 // of a step is that of the probes xw ± 0.001·xw, or once the steps converge
 // (the residual shrunk tenfold since the point before) the secant through
-// the point before, which costs no evaluation.
+// the point before, which costs no evaluation; before that, where the caller
+// gives the ideal gases' slope in W (`w_slope`, NaN for none) and xw is at
+// most IDEAL_STEP_XW, a step in W on it, which costs none either (not twice
+// running: a step on it that did not converge is followed by the probes).
 //
 // Decided here, where the method leaves it open: an iterate at xw = 0 (probe
 // step 0) uses the step ZERO_XW_STEP; a slope of 0 or a correction that is not
@@ -118,7 +142,7 @@ double enthalpy_slope(const Trial& tr)
 template <class Matched>
 void solve_composition(std::string_view routine, std::string_view warning, double T, double P,
                        double target, double scale, double& xw, Trial& result, Matched matched,
-                       double (*slope_size)(const Trial&))
+                       double (*slope_size)(const Trial&), double w_slope)
 {
     double ps = 0.0;  // not needed: the call sets the shared blocks for T
     VIRCOE(T, P, ps);
@@ -126,6 +150,7 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         xw = HIGHEST_FIRST_XW;
     const double rounding = ROUNDING * scale;
     double previous_xw = NAN, previous_F = NAN;
+    bool ideal_step = false;  // the step before was taken on w_slope
     for (int n = 0;;) {
         result = trial_at(T, P, xw);
         const double F = matched(result) - target;
@@ -135,7 +160,19 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         }
 
         double D = NAN;
-        if (std::isfinite(previous_F) && previous_xw != xw && std::fabs(F) < 0.1 * std::fabs(previous_F)) {
+        double next = NAN;  // from the step in W
+        const bool converging =
+            std::isfinite(previous_F) && previous_xw != xw && std::fabs(F) < 0.1 * std::fabs(previous_F);
+        const bool on_w_slope = !converging && !ideal_step && std::isfinite(w_slope) && w_slope > 0.0
+                                && std::fabs(xw) <= IDEAL_STEP_XW;
+        ideal_step = false;
+        if (on_w_slope) {
+            const double W_next = result.W - F / w_slope;
+            next = W_next / (PHYCON.EPSMW + W_next);
+            ideal_step = std::isfinite(next) && std::fabs(next) <= IDEAL_STEP_XW;
+        }
+        if (ideal_step) {
+        } else if (converging) {
             D = (F - previous_F) / (xw - previous_xw);
         } else {
             const double d = detail::probe_step(
@@ -145,13 +182,13 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         previous_xw = xw;
         previous_F = F;
 
-        const double correction = F / D;
+        const double correction = ideal_step ? 0.0 : F / D;
         if (!std::isfinite(correction)) {
             result = with_entropy(result);
             warn(routine, warning, xw);
             return;
         }
-        xw = xw - correction;
+        xw = ideal_step ? next : xw - correction;
         if (++n > STEP_LIMIT) {
             result = with_entropy(result);
             warn(routine, warning, xw);
@@ -177,7 +214,7 @@ void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, dou
 {
     Trial r;
     solve_composition("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V, xw, r,
-                      [](const Trial& tr) { return tr.v; }, volume_slope);
+                      [](const Trial& tr) { return tr.v; }, volume_slope, ideal_volume_w_slope(T, P));
     xa = r.xa;
     W = r.W;
     H = r.h;
@@ -200,7 +237,7 @@ void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, dou
     Trial r;
     solve_composition("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
                       std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
-                      [](const Trial& tr) { return tr.h; }, enthalpy_slope);
+                      [](const Trial& tr) { return tr.h; }, enthalpy_slope, ideal_enthalpy_w_slope(T));
     xa = r.xa;
     W = r.W;
     V = r.v;
@@ -227,7 +264,8 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
     Trial r;
     solve_composition("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
                       std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
-                      [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope);
+                      [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope,
+                      ideal_enthalpy_w_slope(T) - hw);
     xa = r.xa;
     W = r.W;
     H = r.h;

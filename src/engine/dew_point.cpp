@@ -177,11 +177,26 @@ double inverted(double target, double t, bool liquid, const LnEnhancement& f)
 // numbers the step is a Newton step on ln xws with the slope of ln ps.
 void DEWPTT(double P, double W, double& TDP)
 {
+    detail::dew_point_near(P, W, NAN, TDP);
+}
+
+namespace detail {
+
+void dew_point_near(double P, double W, double guess, double& TDP)
+{
     if (W <= 0.0) {
         TDP = 0.0;
         return;
     }
     const double tol = W * RELATIVE_TOLERANCE;
+    // The guess meets the test every point of the iteration below must meet.
+    if (std::isfinite(guess) && guess != 0.0 && guess > DEW_POINT_FLOOR) {
+        const SaturatedW at_guess = saturated_w(guess, P);
+        if (at_guess.defined && std::fabs(at_guess.Ws - W) < tol) {
+            TDP = guess;
+            return;
+        }
+    }
     // The steps are taken on the logarithm of the vapour mole fraction while
     // the test stays on W. Ws = EPSMW·xws / (1 - xws) has a pole at the
     // saturation temperature, so near it the slope of Ws says nothing and the
@@ -298,5 +313,7 @@ void DEWPTT(double P, double W, double& TDP)
         }
     }
 }
+
+}  // namespace detail
 
 }  // namespace nimbaris::engine

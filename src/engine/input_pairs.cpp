@@ -41,7 +41,7 @@ namespace {
 // covers every humidity ratio up to EPSMW·9, about 5.6 kg/kg.
 constexpr double HOT_FIRST_GUESS_XW = 0.9;
 
-// °C: the highest ideal-gas provisional dry bulb HMRENT starts from, 50 K
+// °C: the highest ideal-gas provisional dry bulb HMRENT and HMRTWB start from, 50 K
 // above the warmest dry bulb the program accepts (an enthalpy beyond that is
 // refused after the calculation).
 constexpr double PROVISIONAL_TDB_HIGH = 250.0;
@@ -60,6 +60,23 @@ CondensedPhase condensed_phase(double t, double P)
     double vc = 0.0, vg = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
     NBSWAT(t, c.ps, vc, vg, c.hc, hg, sc, sg, detail::liquid_phase(t, P) ? 2 : 1);
     return c;
+}
+
+// The vapour mole fraction of air at dry bulb t (°C) whose wet bulb is tstar,
+// from the balance of ideal gases about the real saturated air at tstar
+// (saturation humidity ratio ws_star, water or ice of enthalpy hw there):
+// 1.006·(t - t*) + W·(2501 + 1.86·t) - ws*·(2501 + 1.86·t*) = (W - ws*)·hw,
+// solved for W. The real balance differs by the dry air's heat capacity and
+// the virial terms, some parts in 10^4 of W at atmospheric pressure: the
+// first step of HFUNIT, on the same ideal-gas slope, lands within a few
+// parts in 10^7 of the root. Air that balances below W = 0 (a wet bulb far
+// below the dry bulb of cold air) starts at dry air.
+double ideal_gas_wet_bulb_xw(double t, double tstar, double ws_star, double hw)
+{
+    const double W = (ws_star * (2501.0 + 1.86 * tstar - hw) - 1.006 * (t - tstar)) / (2501.0 + 1.86 * t - hw);
+    if (!(W > 0.0))
+        return 0.0;
+    return W / (detail::MOLAR_MASS_RATIO + W);
 }
 
 // MSTAIR outputs of the moist mixture only.
@@ -195,7 +212,7 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
     PSATWB = water.ps;
 
     const double G = hs_star - at_twb.Ws * water.hc;
-    double xw = at_tdb.hot ? at_twb.xws : (at_twb.xws + at_tdb.xws) * 0.5;
+    double xw = at_tdb.hot ? at_twb.xws : ideal_gas_wet_bulb_xw(TDB, TWB, at_twb.Ws, water.hc);
     double xa = 0.0;
     HFUNIT(TDB, P, G, water.hc, xa, xw, W, ENTH, ENTR, VOL);
     DEWPTT(P, W, TDP);
@@ -231,7 +248,7 @@ void TDBPHI(double TDB, double P, double PHI, double& TWB, double& TDP, double& 
     ENTH = m.h;
     ENTR = m.s;
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
 }
 
 // Option 3: dry bulb and enthalpy. The composition comes from HFN2IT, started
@@ -274,7 +291,7 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
     double xa = 0.0;
     HFN2IT(TDB, P, ENTH, xa, xw, W, VOL, ENTR);
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / at_tdb.xws;
 }
 
@@ -294,6 +311,15 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
 void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PSATWB,
             double& Psat, double& PHI, double& VOL, double& ENTH, double& ENTR)
 {
+    detail::dry_bulb_and_humidity_ratio(TDB, P, W, NAN, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
+}
+
+namespace detail {
+
+void dry_bulb_and_humidity_ratio(double TDB, double P, double W, double known_dew_point, double& TWB,
+                                 double& TDP, double& PSATWB, double& Psat, double& PHI, double& VOL,
+                                 double& ENTH, double& ENTR)
+{
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);
     Psat = at_tdb.ps;
     if (detail::is_fog(W, at_tdb)) {
@@ -302,7 +328,7 @@ void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PS
         VOL = o.VOL, ENTH = o.ENTH, ENTR = o.ENTR;
         return;
     }
-    DEWPTT(P, W, TDP);
+    detail::dew_point_near(P, W, known_dew_point, TDP);
     const detail::Composition c = detail::composition_of(W, at_tdb, /*dry_air_from_w=*/false);
     // DEWPTT moved the blocks; the same Psat comes back.
     VIRCOE(TDB, P, Psat);
@@ -310,9 +336,11 @@ void TDBHMR(double TDB, double P, double W, double& TWB, double& TDP, double& PS
     VOL = m.v;
     ENTH = m.h;
     ENTR = m.s;
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = c.xw / at_tdb.xws;
 }
+
+}  // namespace detail
 
 // Option 5: dry bulb and volume. The composition comes from VFNITR, started
 // at the saturated composition.
@@ -350,7 +378,7 @@ void TDBVOL(double TDB, double P, double VOL, double& TWB, double& TDP, double& 
     double xa = 0.0;
     VFNITR(TDB, P, VOL, xa, xw, W, ENTH, ENTR);
     DEWPTT(P, W, TDP);
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / at_tdb.xws;
 }
 
@@ -383,12 +411,13 @@ void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TD
         double tcopy = 0.0, xas = 0.0, Ws = 0.0;
         ENHANC(TDB, tcopy, P, Psat, xas, xws, Ws);
     }
-    WETTP(TDB, TDP, ENTH, W, P, TWB, PSATWB);
+    detail::wet_bulb_at_dry_bulb(TDB, TDP, ENTH, W, P, TWB, PSATWB);
     PHI = xw / xws;
 }
 
 // Option 7: humidity ratio and wet bulb. The enthalpy follows from the
-// wet-bulb balance; the dry bulb from TDBITR, started at the wet bulb.
+// wet-bulb balance; the dry bulb from TDBITR, started at the ideal-gas dry
+// bulb of that enthalpy (or at the wet bulb, where that lies below it).
 //   W       kg/kg              in   humidity ratio
 //   P       Pa                 in   total pressure
 //   TWB     °C                 in   wet bulb
@@ -400,7 +429,8 @@ void HMRVOL(double W, double P, double VOL, double& TDB, double& TWB, double& TD
 //   VOL     m³/kg dry air      out  specific volume
 //   ENTH    kJ/kg dry air      out  enthalpy
 //   ENTR    kJ/(kg dry air·K)  out  entropy
-// A wet bulb of 0 °C makes TDBITR start from 0.0001 °C. A wet bulb at or above
+// A start of exactly 0 °C (a wet bulb of 0 °C that is the start) makes TDBITR
+// start from 0.0001 °C. A wet bulb at or above
 // the saturation temperature: warning, and the air of humidity ratio W with
 // its dry bulb at TWB (hot air there).
 void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PSATWB,
@@ -433,7 +463,14 @@ void HMRTWB(double W, double P, double TWB, double& TDB, double& TDP, double& PS
         return;
     }
     HWHSWS(TWB, W, P, ENTH, PSATWB);
-    TDB = TWB;
+    // The method starts TDBITR at the wet bulb, kelvins below the dry bulb:
+    // three evaluations where the ideal-gas dry bulb of the enthalpy (as in
+    // option 8), within some 0.1 K of the real one, mostly needs two. The
+    // dry bulb of air below saturation lies above its wet bulb; where the
+    // ideal gas's does not, the wet bulb it stays.
+    TDB = (ENTH - 2501.0 * W) / (1.006 + 1.86 * W);
+    if (!(TDB > TWB && TDB <= PROVISIONAL_TDB_HIGH))
+        TDB = TWB;
     double xw = 0.0;
     TDBITR(P, W, ENTH, TDB, Psat, ENTR, VOL, xw);
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);

@@ -25,6 +25,26 @@ namespace nimbaris::engine::detail {
 // liquid water above the freezing point, ice at and below it.
 inline bool liquid_phase(double t, double P) { return above_freezing_point(t, P); }
 
+// WETTP for air whose dry bulb TDB is its own, not a provisional one: the
+// side of the freezing point is then sure without forming it for air whose
+// dry bulb and dew point both lie below the band that holds it (wet_bulb.cpp).
+// Arguments and results as WETTP's.
+void wet_bulb_at_dry_bulb(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB);
+
+// DEWPTT for air whose dew point the caller may know already (the dew point
+// it formed W from, say): guess is tried first, one saturated-air evaluation
+// (none where the caller's saturated air at it is still in the formulation
+// memo), and returned when its saturation humidity ratio meets DEWPTT's own
+// test; otherwise, and for a guess that is NaN or 0, DEWPTT solves as ever.
+void dew_point_near(double P, double W, double guess, double& TDP);
+
+// TDBHMR with the dew point the caller formed W from, or NaN (or 0) for none:
+// the dew point is then taken as that where it meets DEWPTT's test
+// (dew_point_near). Arguments otherwise as TDBHMR's.
+void dry_bulb_and_humidity_ratio(double TDB, double P, double W, double known_dew_point, double& TWB,
+                                 double& TDP, double& PSATWB, double& Psat, double& PHI, double& VOL,
+                                 double& ENTH, double& ENTR);
+
 // Saturated moist air at one temperature and pressure.
 struct Saturation {
     double ps = 0.0;   // Pa, saturation pressure at t, capped at P (VIRCOE)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/solver_support.h"
 
 namespace nimbaris::engine {
 
@@ -19,8 +20,9 @@ constexpr double ZERO_HUMIDITY_STAND_IN = 1.0E-10;
 // with the pressures in Pa.
 //   OPTION  -  in      input pair, 1 to 8 (1 TDB,TWB  2 TDB,PHI  3 TDB,ENTH
 //                      4 TDB,HMR  5 TDB,VOL  6 HMR,VOL  7 HMR,TWB  8 HMR,ENTH)
-//   S       -  in/out  holds P (Pa) and the two inputs of OPTION; on return
-//                      every other field holds the state
+//   S       -  in/out  holds P (Pa) and the two inputs of OPTION, and TDP 0
+//                      or (OPTION 4) the dew point W was formed from; on
+//                      return every other field holds the state
 // Returns false, with S untouched, for an OPTION outside 1 to 8 (reported
 // through the warning sink, the value being the number refused).
 bool solve_state(int OPTION, PropertySet& S)
@@ -63,7 +65,10 @@ bool solve_state(int OPTION, PropertySet& S)
         TDBENT(TDB, p, ENTH, TWB, TDP, PSATWB, Psat, PHI, W, VOL, ENTR);
         break;
     case 4:
-        TDBHMR(TDB, p, W, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
+        // A dew point the caller formed W from (the dry bulb with dew point
+        // pair) comes in S.TDP, 0 otherwise: tried first by the dew-point
+        // solver, which then takes it as it is where it meets its test.
+        detail::dry_bulb_and_humidity_ratio(TDB, p, W, S.TDP, TWB, TDP, PSATWB, Psat, PHI, VOL, ENTH, ENTR);
         break;
     case 5:
         TDBVOL(TDB, p, VOL, TWB, TDP, PSATWB, Psat, PHI, W, ENTH, ENTR);

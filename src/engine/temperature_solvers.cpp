@@ -17,7 +17,9 @@
 // cross that temperature need no special treatment here.
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -38,6 +40,33 @@ constexpr double ENTHALPY_SCALE = 1.0;
 // gases, the slope of h = 1.006·t + W·(2501 + 1.86·t).
 constexpr double IDEAL_CP_AIR = 1.006;
 constexpr double IDEAL_CP_VAPOUR = 1.86;
+// K: the farthest the second-virial start of TDB2IT may lie from the ideal
+// gas's; beyond it (dense air, where the virial series is far from its first
+// term) the ideal gas's is kept.
+constexpr double VIRIAL_START_LIMIT = 5.0;
+
+// The dry bulb (°C) of air of humidity ratio W at P whose specific volume is
+// V, with the molar volume of the mixture taken to its second virial
+// coefficient, V_m = RT/P + B_mix, B_mix = xa²·Baa + 2·xa·xw·Baw + xw²·Bww,
+// formed at the ideal-gas dry bulb Tig (°C). At atmospheric pressure the
+// real gas's volume lies some 5e-4 below the ideal gas's, so Tig is 0.15 K
+// off, and a step on v/T from there lands a few times the tolerance off the
+// root, which costs a third evaluation; from this start the first step lands
+// within it. (The third virial terms and the change of B_mix over the
+// kelvin-fractions between Tig and the root leave some 1e-6 of v.) NaN when
+// it is no finite number.
+double second_virial_dry_bulb(double P, double W, double V, double Tig)
+{
+    double e1734 = 0.0, e3645 = 0.0;
+    const VirDat b = detail::virial_coefficients(Tig + 273.15, e1734, e3645);
+    const double xw = W / (detail::MOLAR_MASS_RATIO + W);
+    const double xa = 1.0 - xw;
+    const double B = xa * xa * b.BAA + 2.0 * xa * xw * b.BAW + xw * xw * b.BWW;  // cm³/mol
+    // A kg of dry air comes with 1000/(xa·Ma) mol of the mixture (Ma in
+    // g/mol), so V m³/kg is V·xa·Ma·1000 cm³/mol.
+    const double molar_volume = V * xa * detail::AIR_MOLAR_MASS * 1000.0;
+    return P * (molar_volume - B) / detail::GAS_CONSTANT - 273.15;
+}
 
 }  // namespace
 
@@ -185,10 +214,14 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
     // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
     const bool fog = detail::ideal_gas_fog(Tig, P, W);
 
-    // Newton stage from the ideal-gas temperature. (A fixed start at 30 °C
+    // Newton stage from the ideal-gas temperature, moved by the mixture's
+    // second virial coefficient where that lies near it. (A fixed start at 30 °C
     // was more than 100 K from hot or cold air: the first correction then
     // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
     double t = Tig;
+    if (const double t_virial = second_virial_dry_bulb(P, W, V, Tig);
+        std::fabs(t_virial - Tig) < VIRIAL_START_LIMIT)
+        t = t_virial;
     detail::NewtonSlope slope;
     for (;;) {
         const double F = evaluate(t);

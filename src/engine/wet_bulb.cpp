@@ -142,7 +142,7 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
 // bulb continuous in W at a fixed dry bulb (the roots overlap, they do not
 // leave a gap); the one made here keeps it single-valued and rising with W:
 // - The liquid root whenever there is one: H at least the liquid balance at
-//   tf (approached from above). A wetted wick stays liquid unless it has to
+//   tf (approached from above), less the tolerance. A wetted wick stays liquid unless it has to
 //   cool below the freezing point to balance.
 // - Otherwise the ice root, when H is at most the ice balance at tf.
 // - Otherwise (air wetter than saturated air at tf, with H between the two
@@ -172,7 +172,45 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
 //   routine then stops with its warning at the last point evaluated.
 // - If the step limit is reached before any point could be evaluated, TWB is
 //   the last trial point and PSATWB the pure-phase saturation pressure there.
+//
+// The side of tf, without forming tf where it is sure (tf is a root-finding of
+// its own at every new pressure, two or three saturated-air evaluations of
+// each phase, and the balance at its ends two more):
+// - Air whose dew point lies above the band FREEZING_BAND_LOW to _HIGH that
+//   holds tf at every working pressure has its wet bulb on the liquid side.
+// - So has air whose balance at a first guess above the band lies at or
+//   below H: the liquid balance rises with t*, so H is above its value at tf.
+// - Air whose dry bulb and dew point both lie at or below the band has its
+//   wet bulb on the ice side: the wet bulb lies between the two, and no
+//   liquid root exists above the dry bulb (there the liquid balance exceeds
+//   the air's enthalpy by (Ws - W) times the vapour's enthalpy over the
+//   water's). That needs the real dry bulb: WETTP is also handed a
+//   provisional one (option 8), so only wet_bulb_at_dry_bulb asks it.
+namespace {
+
+void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bulb_known, double& TWB,
+              double& PSATWB);
+
+}  // namespace
+
 void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB)
+{
+    wet_bulb(TDB, TDP, H, W, P, /*dry_bulb_known=*/false, TWB, PSATWB);
+}
+
+namespace detail {
+
+void wet_bulb_at_dry_bulb(double TDB, double TDP, double H, double W, double P, double& TWB, double& PSATWB)
+{
+    wet_bulb(TDB, TDP, H, W, P, /*dry_bulb_known=*/true, TWB, PSATWB);
+}
+
+}  // namespace detail
+
+namespace {
+
+void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bulb_known, double& TWB,
+              double& PSATWB)
 {
     // The comparisons use the signed H: every negative enthalpy gets 1e-08.
     double tol = std::fabs(H) * 1e-07;
@@ -200,14 +238,28 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     // (a root-finding at every new pressure) nor the balance evaluated at its
     // two ends; the band's edge then bounds the side instead. (The dry bulb
     // cannot tell the ice side so: option 8 hands over a provisional one.)
-    const bool surely_liquid = TDP > detail::FREEZING_BAND_HIGH;
-    const double tf = surely_liquid ? detail::FREEZING_BAND_HIGH : freezing_point(P);
+    // The sides that are sure without tf (the top of the routine); the band's
+    // edge then bounds the side instead.
+    bool surely_liquid = TDP > detail::FREEZING_BAND_HIGH;
+    const bool surely_ice = dry_bulb_known && !hot && !(TDB > detail::FREEZING_BAND_LOW)
+                            && !(TDP > detail::FREEZING_BAND_LOW);
+    Balance first;
+    const bool first_above_band = t > detail::FREEZING_BAND_HIGH;
+    if (first_above_band) {
+        first = balance_at(t, W, P, limit);
+        if (first.defined && !(first.h > H))
+            surely_liquid = true;
+    }
+    const double tf = surely_liquid ? detail::FREEZING_BAND_HIGH
+                      : surely_ice  ? detail::FREEZING_BAND_LOW
+                                    : freezing_point(P);
     const double liquid_end = std::nextafter(tf, INFINITY);
 
     // A first guess above tf that balances at once is the liquid root, the
     // only one above tf (saturated air: TWB = TDB with no probe evaluated).
     if (t > tf) {
-        const Balance first = balance_at(t, W, P, limit);
+        if (!first_above_band)
+            first = balance_at(t, W, P, limit);
         if (first.defined && std::fabs(first.h - H) < tol) {
             TWB = t;
             PSATWB = first.ps;
@@ -218,8 +270,13 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
     // The side of tf the root lies on, by the rule above.
     double cold = -INFINITY;  // known too cold (balance below H)
     double warm = INFINITY;   // known too warm (balance above H, or no balance)
-    const Balance liquid_at_zero = surely_liquid ? Balance{} : balance_at(liquid_end, W, P, limit);
-    const bool liquid = surely_liquid || (liquid_at_zero.defined && H >= liquid_at_zero.h);
+    const Balance liquid_at_zero = surely_liquid || surely_ice ? Balance{} : balance_at(liquid_end, W, P, limit);
+    // Within the tolerance below the liquid end the balance closes there, as
+    // it does within the tolerance above the ice end: the humidity ratio of
+    // a wet bulb given at tf+ comes back from HFUNIT within its tolerance,
+    // and a hair below the end is the same air, not an ice root half a
+    // kelvin colder.
+    const bool liquid = surely_liquid || (liquid_at_zero.defined && H > liquid_at_zero.h - tol);
     if (surely_liquid) {
         cold = tf;
         if (!(t > cold))
@@ -235,6 +292,10 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         cold = liquid_end;
         if (!(t > cold))
             t = TDB > tf && !hot ? 0.5 * (tf + TDB) : tf + 1.0;
+    } else if (surely_ice) {
+        warm = tf;
+        if (!(t < warm))
+            t = tf - 1.0;
     } else {
         const Balance ice_at_zero = balance_at(tf, W, P, limit);
         if (ice_at_zero.defined && H > ice_at_zero.h - tol) {
@@ -379,5 +440,7 @@ void WETTP(double TDB, double TDP, double H, double W, double P, double& TWB, do
         t = next;
     }
 }
+
+}  // namespace
 
 }  // namespace nimbaris::engine

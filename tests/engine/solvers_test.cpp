@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/solver_support.h"
 #include "engine/warning_capture.h"
 #include "formulation_checks.h"
 
@@ -123,6 +124,46 @@ TEST(DewPoint, EveryPointReturnedMeetsTheToleranceAtEveryPressure)
                 EXPECT_TRUE(warnings.warnings.empty()) << P << " " << W;
                 EXPECT_LT(std::fabs(saturated_w(tdp, P) - W), W * 1e-09) << P << " " << W;
             }
+        }
+    }
+}
+
+// A dew point the caller formed W from is returned as it is, at the cost of
+// the one saturated-air evaluation there (none beyond the caller's, whose
+// VIRCOE and ENHANC come back from the memo); a guess that misses DEWPTT's
+// test, and none (NaN or 0), leave the solver's own answer bit for bit.
+TEST(DewPoint, AKnownDewPointIsTakenWhereItMeetsTheTest)
+{
+    const struct {
+        const char* what;
+        double P, tdp;
+    } cases[] = {
+        {"room air", P0, 10.0},
+        {"frost point", P0, -25.0},
+        {"below the ice equation's range", P0, -120.0},
+        {"at altitude", 50000.0, 3.0},
+        {"compressed air near its boiling point", 5.0e6, 200.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double W = saturated_w(c.tdp, c.P);
+        double solved = 0.0;
+        DEWPTT(c.P, W, solved);
+
+        WarningCapture warnings;
+        (void)saturated_w(c.tdp, c.P);  // the caller's saturated air
+        FORMULATION_CALLS = {};
+        double known = 0.0;
+        detail::dew_point_near(c.P, W, c.tdp, known);
+        EXPECT_EQ(known, c.tdp);
+        EXPECT_EQ(FORMULATION_CALLS.VIRCOE, 1);
+        EXPECT_EQ(FORMULATION_CALLS.ENHANC, 1);
+        EXPECT_TRUE(warnings.warnings.empty());
+
+        for (const double guess : {double(NAN), 0.0, c.tdp + 0.01, c.tdp - 1.0}) {
+            double other = 0.0;
+            detail::dew_point_near(c.P, W, guess, other);
+            EXPECT_EQ(other, solved) << guess;
         }
     }
 }
