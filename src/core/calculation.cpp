@@ -71,9 +71,12 @@ std::optional<double> elevation_kpa(double z)
 
 std::string_view no_physical_state(const State& s)
 {
-    for (double v : {s.tdb, s.twb, s.tdp, s.p, s.psatwb, s.w, s.psat, s.phi, s.v, s.h, s.s})
-        if (!std::isfinite(v))
-            return "NO FINITE SOLUTION";
+    // x·0 is 0 for every finite x and NaN for an infinity or a NaN, so the
+    // sum is NaN exactly when one of them is not finite.
+    const double zeros = s.tdb * 0.0 + s.twb * 0.0 + s.tdp * 0.0 + s.p * 0.0 + s.psatwb * 0.0 + s.w * 0.0 +
+                         s.psat * 0.0 + s.phi * 0.0 + s.v * 0.0 + s.h * 0.0 + s.s * 0.0;
+    if (std::isnan(zeros))
+        return "NO FINITE SOLUTION";
     if (s.tdb <= ABSOLUTE_ZERO || s.twb <= ABSOLUTE_ZERO || s.tdp <= ABSOLUTE_ZERO)
         return "TEMPERATURE BELOW ABSOLUTE ZERO";
     if (s.w < -NOISE)
@@ -140,9 +143,14 @@ constexpr double CLEARLY_INSIDE = 1.0;
 // the comparisons use. So a humidity ratio clearly above 0 lies above dry
 // air's, and a dry bulb clearly inside the range between the values at its
 // limits. A state short of that (or not finite) is compared as before.
+// Option 2 forms W = EPSMW·xw / (1 - xw) from xw = PHI·xws as its check does:
+// a W from 0 up to 1 kg/kg has xw below 1, and its dew-point floor is that
+// of the check's.
 bool state_settles_existence(const Entry& e, const PropertySet& s)
 {
     switch (e.option) {
+    case 2:
+        return s.HMR >= CLEARLY_HUMID && s.HMR < ORDINARY_W && !dew_point_below_floor(s.HMR, e.pa);
     case 1:
         // The wet bulb was the entry's own, not one lowered to the dry bulb.
         return e.TWB <= e.TDB && s.HMR >= CLEARLY_HUMID && s.HMR < ORDINARY_W;
@@ -183,19 +191,19 @@ namespace {
 // The completion of the engine's state S of E, with the engine's WARNINGS.
 Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::vector<Warning>& warnings)
 {
+    // What the completion evaluates is formed from the state, not solved
+    // for: its warnings are not the calculation's.
+    const QuietEngine quiet;
     Outcome out;
     State& state = out.state;
     state = State{s.TDB, s.TWB, s.TDP, s.P, s.Psat, s.PSATWB, s.HMR, s.PHI, s.VOL, s.ENTH, s.ENTR};
 
     // Options 1, 3 and 5 find the humidity ratio: only now is it known
     // whether its frost point lies below the coldest the solver reaches.
-    {
-        const QuietEngine quiet;
-        if (state.w != W_ZERO && dew_point_below_floor(state.w, e.pa)) {
-            Outcome r = refused(dew_point_range(state.w, units));
-            r.warnings = std::move(warnings);
-            return r;
-        }
+    if (state.w != W_ZERO && dew_point_below_floor(state.w, e.pa)) {
+        Outcome r = refused(dew_point_range(state.w, units));
+        r.warnings = std::move(warnings);
+        return r;
     }
 
     // A wet bulb just below the freezing point whose air has a liquid root of
@@ -203,7 +211,6 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
     // wick stays liquid unless it has to cool below the freezing point), so
     // no air has the wet bulb given.
     if ((e.option == 1 || e.option == 7) && std::isfinite(state.w) && state.w > 0.0 && state.phi < 1.0) {
-        const QuietEngine quiet;
         const double tf = engine::freezing_point(e.pa);
         if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP) {
             const double twb = wet_bulb_of(state.tdb, e.pa, state.w, state.h);

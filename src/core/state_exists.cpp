@@ -146,12 +146,10 @@ bool far_below_one_kg_per_kg(double t, double p, double x, bool volume)
 
 const std::string WETTEST_NOTE = "     THE LIMIT IS THE WETTEST AIR THE FORMULATION HOLDS AT THIS TDB.";
 
-}  // namespace
-
-Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which)
+// The comparisons of check_state_exists, all of them or (ALL false) those
+// before the solve.
+Refusal existence(const Entry& e, EntryUnits units, bool all)
 {
-    const bool all = which == ExistenceChecks::all;
-    const QuietEngine quiet;
     const double p = e.pa;
     const double tdb = e.TDB;
     const double w = e.HMR;
@@ -184,6 +182,8 @@ Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks whi
         return ACCEPTED;
     }
     case 2: {
+        if (!all)
+            return ACCEPTED;
         // PHI·xws of 1 or more leaves no dry air; below the floor no dew point.
         double xws = 0.0;
         saturation_humidity(tdb, p, xws);
@@ -320,6 +320,19 @@ Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks whi
         }
     }
     return ACCEPTED;
+}
+
+}  // namespace
+
+Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which)
+{
+    const bool all = which == ExistenceChecks::all;
+    // Before the solve only options 3 and 5 form air in the engine (the
+    // dew-point floor keeps its own evaluations quiet).
+    if (!all && e.option != 3 && e.option != 5)
+        return existence(e, units, all);
+    const QuietEngine quiet;
+    return existence(e, units, all);
 }
 
 }  // namespace nimbaris::core
