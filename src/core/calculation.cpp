@@ -71,9 +71,12 @@ std::optional<double> elevation_kpa(double z)
 
 std::string_view no_physical_state(const State& s)
 {
-    for (double v : {s.tdb, s.twb, s.tdp, s.p, s.psatwb, s.w, s.psat, s.phi, s.v, s.h, s.s})
-        if (!std::isfinite(v))
-            return "NO FINITE SOLUTION";
+    // x·0 is 0 for every finite x and NaN for an infinity or a NaN, so the
+    // sum is NaN exactly when one of them is not finite.
+    const double zeros = s.tdb * 0.0 + s.twb * 0.0 + s.tdp * 0.0 + s.p * 0.0 + s.psatwb * 0.0 + s.w * 0.0 +
+                         s.psat * 0.0 + s.phi * 0.0 + s.v * 0.0 + s.h * 0.0 + s.s * 0.0;
+    if (std::isnan(zeros))
+        return "NO FINITE SOLUTION";
     if (s.tdb <= ABSOLUTE_ZERO || s.twb <= ABSOLUTE_ZERO || s.tdp <= ABSOLUTE_ZERO)
         return "TEMPERATURE BELOW ABSOLUTE ZERO";
     if (s.w < -NOISE)
@@ -97,10 +100,12 @@ std::string_view no_physical_state(const State& s)
     return {};
 }
 
-Outcome solve(const Entry& e, EntryUnits units)
+namespace {
+
+// The engine's state of an entry: false for an option the engine does not know.
+bool engine_state(const Entry& e, PropertySet& s)
 {
-    Outcome out;
-    PropertySet s{};
+    s = PropertySet{};
     s.P = e.pa;
     s.TDB = e.TDB;
     s.TWB = e.TWB;
@@ -111,26 +116,94 @@ Outcome solve(const Entry& e, EntryUnits units)
     // A wet bulb within its margin above the dry bulb: saturated air.
     if (e.option == 1 && s.TWB > s.TDB)
         s.TWB = s.TDB;
+    return solve_state(engine_option(e.option), s);
+}
+
+// kg/kg: a humidity ratio this far above 0 lies far beyond the rounding of
+// the composition solvers (about 1e-9 of W) and of their enthalpies: air of
+// it has at least 1e-3 kJ/kg more balance enthalpy, or 1.6e-6 of v more
+// volume, than dry air at its dry bulb, where the checks' limits give way by
+// 2.5e-5 kJ/kg and 1.6e-8 of v.
+constexpr double CLEARLY_HUMID = 1e-6;
+// kg/kg: the settled states are those of air below 1 kg/kg, whose values per
+// kg of dry air the formulation gives throughout (far wetter air is formed
+// from molar values, and its limits are no longer steps of one rising curve).
+constexpr double ORDINARY_W = 1.0;
+// K: a dry bulb this far inside its range has its enthalpy at least about
+// 1 kJ/kg, its volume 0.2 % from those at the range's limits, far beyond the
+// dry-bulb solvers' tolerances.
+constexpr double CLEARLY_INSIDE = 1.0;
+
+// Whether the engine's state S of E, found without a warning, settles the
+// comparisons check_state_exists(before_solve) left out, so that every one of
+// them accepts. The balance enthalpy h - W·hw (option 1), the enthalpy and
+// the volume (3, 5) rise with the humidity ratio at a fixed dry bulb, and the
+// volume, enthalpy and balance enthalpy of air of a fixed W with its dry bulb
+// (6 to 8); the solver matched the entry's value with the same formulation
+// the comparisons use. So a humidity ratio clearly above 0 lies above dry
+// air's, and a dry bulb clearly inside the range between the values at its
+// limits. A state short of that (or not finite) is compared as before.
+// Option 2 forms W = EPSMW·xw / (1 - xw) from xw = PHI·xws as its check does:
+// a W from 0 up to 1 kg/kg has xw below 1, and its dew-point floor is that
+// of the check's.
+bool state_settles_existence(const Entry& e, const PropertySet& s)
+{
+    switch (e.option) {
+    case 2:
+        return s.HMR >= CLEARLY_HUMID && s.HMR < ORDINARY_W && !dew_point_below_floor(s.HMR, e.pa);
+    case 1:
+        // The wet bulb was the entry's own, not one lowered to the dry bulb.
+        return e.TWB <= e.TDB && s.HMR >= CLEARLY_HUMID && s.HMR < ORDINARY_W;
+    case 3:
+    case 5:
+        return s.HMR >= CLEARLY_HUMID && s.HMR < ORDINARY_W;
+    case 6:
+    case 7:
+    case 8:
+        return e.HMR < ORDINARY_W && s.TDB >= limits::TDB_MIN + CLEARLY_INSIDE &&
+               s.TDB <= limits::TDB_MAX - CLEARLY_INSIDE;
+    default:
+        return true;
+    }
+}
+
+Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::vector<Warning>& warnings);
+
+}  // namespace
+
+Outcome solve(const Entry& e, EntryUnits units)
+{
+    std::vector<Warning> warnings;
+    PropertySet s;
     {
-        WarningCollector collect(out.warnings);
-        if (!solve_state(engine_option(e.option), s)) {
+        WarningCollector collect(warnings);
+        if (!engine_state(e, s)) {
             Outcome r = refused(check_option(e.option));
-            r.warnings = std::move(out.warnings);
+            r.warnings = std::move(warnings);
             return r;
         }
     }
+    return completed(e, units, s, warnings);
+}
 
-    State state{s.TDB, s.TWB, s.TDP, s.P, s.Psat, s.PSATWB, s.HMR, s.PHI, s.VOL, s.ENTH, s.ENTR};
+namespace {
+
+// The completion of the engine's state S of E, with the engine's WARNINGS.
+Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::vector<Warning>& warnings)
+{
+    // What the completion evaluates is formed from the state, not solved
+    // for: its warnings are not the calculation's.
+    const QuietEngine quiet;
+    Outcome out;
+    State& state = out.state;
+    state = State{s.TDB, s.TWB, s.TDP, s.P, s.Psat, s.PSATWB, s.HMR, s.PHI, s.VOL, s.ENTH, s.ENTR};
 
     // Options 1, 3 and 5 find the humidity ratio: only now is it known
     // whether its frost point lies below the coldest the solver reaches.
-    {
-        const QuietEngine quiet;
-        if (state.w != W_ZERO && dew_point_below_floor(state.w, e.pa)) {
-            Outcome r = refused(dew_point_range(state.w, units));
-            r.warnings = std::move(out.warnings);
-            return r;
-        }
+    if (state.w != W_ZERO && dew_point_below_floor(state.w, e.pa)) {
+        Outcome r = refused(dew_point_range(state.w, units));
+        r.warnings = std::move(warnings);
+        return r;
     }
 
     // A wet bulb just below the freezing point whose air has a liquid root of
@@ -138,7 +211,6 @@ Outcome solve(const Entry& e, EntryUnits units)
     // wick stays liquid unless it has to cool below the freezing point), so
     // no air has the wet bulb given.
     if ((e.option == 1 || e.option == 7) && std::isfinite(state.w) && state.w > 0.0 && state.phi < 1.0) {
-        const QuietEngine quiet;
         const double tf = engine::freezing_point(e.pa);
         if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP) {
             const double twb = wet_bulb_of(state.tdb, e.pa, state.w, state.h);
@@ -152,7 +224,7 @@ Outcome solve(const Entry& e, EntryUnits units)
                     words::beyond("wet-bulb temperature", e.TWB, "below", twb, CELSIUS,
                                   "the wet bulb of the air it gives: below the freezing point that air's wick "
                                   "stays liquid, so no air has this wet bulb")));
-                r.warnings = std::move(out.warnings);
+                r.warnings = std::move(warnings);
                 return r;
             }
         }
@@ -163,7 +235,7 @@ Outcome solve(const Entry& e, EntryUnits units)
     if (std::string_view reason = no_physical_state(state); !reason.empty()) {
         Outcome r = refused(refusal(Reason::no_physical_state, {no_state_message(reason), CHECK_INPUTS},
                                     no_state_words(reason)));
-        r.warnings = std::move(out.warnings);
+        r.warnings = std::move(warnings);
         return r;
     }
 
@@ -186,7 +258,7 @@ Outcome solve(const Entry& e, EntryUnits units)
         state.phi = 0.0;
 
     add_further_properties(state, above_boiling);
-    out.state = state;
+    out.warnings = std::move(warnings);
     if (!out.warnings.empty())
         out.status = Status::warning;
     else if (above_boiling)
@@ -197,8 +269,6 @@ Outcome solve(const Entry& e, EntryUnits units)
         out.status = Status::ok;
     return out;
 }
-
-namespace {
 
 // The checks in the dialogue's order, then the state; e comes back as stored.
 Outcome checked_state(Entry& e, double first, double second, EntryUnits pressure_units, EntryUnits first_units,
@@ -214,9 +284,22 @@ Outcome checked_state(Entry& e, double first, double second, EntryUnits pressure
         return refused(std::move(r));
     if (Refusal r = store_second_input(e, second, second_units); r.reason != Reason::none)
         return refused(std::move(r));
-    if (Refusal r = check_state_exists(e, second_units); r.reason != Reason::none)
+    if (Refusal r = check_state_exists(e, second_units, ExistenceChecks::before_solve); r.reason != Reason::none)
         return refused(std::move(r));
-    return solve(e, dry_bulb_first(e.option) ? first_units : second_units);
+    // The engine, then the comparisons its state does not settle: an entry
+    // they refuse comes back as before, without the engine's warnings.
+    std::vector<Warning> warnings;
+    PropertySet s;
+    {
+        WarningCollector collect(warnings, /*hold=*/true);
+        if (!engine_state(e, s))
+            return refused(check_option(e.option));
+        if (!warnings.empty() || !state_settles_existence(e, s))
+            if (Refusal r = check_state_exists(e, second_units); r.reason != Reason::none)
+                return refused(std::move(r));
+        collect.release();
+    }
+    return completed(e, dry_bulb_first(e.option) ? first_units : second_units, s, warnings);
 }
 
 }  // namespace

@@ -63,7 +63,15 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 // humidity ratio whose frost point lies below the engine's DEW_POINT_FLOOR),
 // naming the quantity and its limit. units: the second input's (the dew point
 // is shown in its temperature unit).
-Refusal check_state_exists(const Entry& e, EntryUnits units);
+//
+// Which comparisons: `all`, or `before_solve`, all but those an engine state
+// can settle: the dry-air limit of options 1, 3 and 5, those of option 2 and
+// the dry-bulb range of options 6 to 8 (their refusals exclude every other
+// refusal of the option, so whatever before_solve refuses, all refuses the
+// same). The calculation makes those after the engine where its state does
+// not settle them.
+enum class ExistenceChecks { all, before_solve };
+Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which = ExistenceChecks::all);
 
 // Why a state from the engine describes no physical state (a negative
 // humidity ratio, a wet bulb above the dry bulb of unsaturated air, ...), or

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/limits.h"
-#include "core/quiet_engine.h"
 #include "engine/engine.h"
 
 namespace nimbaris::core {
@@ -30,7 +29,6 @@ double finite_or_nan(double x) { return std::isfinite(x) ? x : State::NaN; }
 
 void add_further_properties(State& s, bool above_boiling)
 {
-    const QuietEngine quiet;
     const double w = s.w;
     const double p = s.p;
 

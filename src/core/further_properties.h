@@ -11,7 +11,8 @@ namespace nimbaris::core {
 // Fills rho, q, pv, mu and cp of S from its tdb, p, w and v. ABOVE_BOILING:
 // the dry bulb is at or above the boiling point of p (mu is then NaN). A
 // property the formulation cannot give (a volume iteration that failed on the
-// way) is NaN; the engine's warnings on the way are not shown.
+// way) is NaN. The caller keeps the engine quiet (core/quiet_engine.h): its
+// warnings on the way are not the calculation's.
 void add_further_properties(State& s, bool above_boiling);
 
 }  // namespace nimbaris::core

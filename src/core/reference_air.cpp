@@ -2,6 +2,7 @@
 #include "core/reference_air.h"
 
 #include "core/calculation.h"
+#include "core/quiet_engine.h"
 #include "engine/engine.h"
 
 namespace nimbaris::core {
@@ -56,6 +57,7 @@ bool dew_point_below_floor(double w, double p)
         return false;
     if (w >= ABOVE_ANY_FLOOR_HUMIDITY && p >= FLOOR_BOUND_LOWEST_PRESSURE)
         return false;
+    const QuietEngine quiet;
     double xws = 0.0;
     return w < saturation_humidity(DEW_POINT_FLOOR, p, xws);
 }

@@ -26,7 +26,8 @@ double wet_bulb_of(double t, double p, double w, double h);
 double saturation_humidity(double t, double p, double& xws);
 
 // A humidity ratio above 0 whose frost point lies below the coldest the
-// dew-point solver extrapolates to.
+// dew-point solver extrapolates to. Quiet: the saturated air it forms for
+// the rare humidity ratio that needs it sends no warning.
 bool dew_point_below_floor(double w, double p);
 
 }  // namespace nimbaris::core

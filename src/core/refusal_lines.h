@@ -16,8 +16,12 @@ namespace nimbaris::core {
 // have one.
 Refusal refusal(Reason reason, std::vector<std::string> lines, std::string plain = {});
 
-// An accepted value: Reason::none, no lines.
-inline const Refusal ACCEPTED{};
+// An accepted value: Reason::none, no lines (made where it is returned, not
+// copied from a stored refusal).
+struct Accepted {
+    operator Refusal() const noexcept { return Refusal{}; }
+};
+inline constexpr Accepted ACCEPTED{};
 
 // The S.I. units of the library's sentences.
 constexpr std::string_view CELSIUS = "°C";

@@ -146,11 +146,10 @@ bool far_below_one_kg_per_kg(double t, double p, double x, bool volume)
 
 const std::string WETTEST_NOTE = "     THE LIMIT IS THE WETTEST AIR THE FORMULATION HOLDS AT THIS TDB.";
 
-}  // namespace
-
-Refusal check_state_exists(const Entry& e, EntryUnits units)
+// The comparisons of check_state_exists, all of them or (ALL false) those
+// before the solve.
+Refusal existence(const Entry& e, EntryUnits units, bool all)
 {
-    const QuietEngine quiet;
     const double p = e.pa;
     const double tdb = e.TDB;
     const double w = e.HMR;
@@ -167,6 +166,8 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
                             CHECK_INPUTS},
                            words::beyond("wet-bulb temperature", e.TWB, "above", tdb, CELSIUS,
                                          "the dry bulb: no air, saturated or fog, has its wet bulb above its dry bulb"));
+        if (!all)
+            return ACCEPTED;
         // The wet bulb of dry air is the lowest: any lower needs W below 0.
         const double twb = e.TWB;
         const double h_dry = air_properties(tdb, p, 0.0).h;
@@ -181,6 +182,8 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
         return ACCEPTED;
     }
     case 2: {
+        if (!all)
+            return ACCEPTED;
         // PHI·xws of 1 or more leaves no dry air; below the floor no dew point.
         double xws = 0.0;
         saturation_humidity(tdb, p, xws);
@@ -209,13 +212,15 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
                            words::beyond("enthalpy", h, "above", h_sat, KJ_PER_KG,
                                          "that of saturated air at this dry bulb and pressure, where fog (carrying "
                                          "ice) has less enthalpy than saturated air and no enthalpy fixes its water"));
-        const double h_dry = air_properties(tdb, p, 0.0).h;
-        if (h < h_dry - NOISE * LATENT_HEAT)
-            return refusal(Reason::below_dry_air,
-                           {below_message("ENTHALPY < THAT OF DRY AIR", "ENTH", enthalpy_to_display(h, u.cv),
-                                          enthalpy_to_display(h_dry, u.cv), 9, 2, u.lb.HLAB)},
-                           words::beyond("enthalpy", h, "below", h_dry, KJ_PER_KG,
-                                         "that of dry air at this dry bulb and pressure"));
+        if (all) {
+            const double h_dry = air_properties(tdb, p, 0.0).h;
+            if (h < h_dry - NOISE * LATENT_HEAT)
+                return refusal(Reason::below_dry_air,
+                               {below_message("ENTHALPY < THAT OF DRY AIR", "ENTH", enthalpy_to_display(h, u.cv),
+                                              enthalpy_to_display(h_dry, u.cv), 9, 2, u.lb.HLAB)},
+                               words::beyond("enthalpy", h, "below", h_dry, KJ_PER_KG,
+                                             "that of dry air at this dry bulb and pressure"));
+        }
         if (far_below_one_kg_per_kg(tdb, p, h, /*volume=*/false))
             return ACCEPTED;
         if (const std::optional<AirProperties> one = air_of_one_kg_per_kg(tdb, p); one && !(h < one->h))
@@ -230,14 +235,16 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
     }
     case 5: {
         const double v = e.VOL;
-        const double v_dry = air_properties(tdb, p, 0.0).v;
-        // dv/dW is about 1.6 v: the volume of the vapour per kg.
-        if (v < v_dry * (1.0 - 1.6078 * NOISE))
-            return refusal(Reason::below_dry_air,
-                           {below_message("VOLUME < THAT OF DRY AIR", "VOL", volume_to_display(v, u.cv),
-                                          volume_to_display(v_dry, u.cv), 9, 4, u.lb.VLAB)},
-                           words::beyond("specific volume", v, "below", v_dry, M3_PER_KG,
-                                         "that of dry air at this dry bulb and pressure"));
+        if (all) {
+            const double v_dry = air_properties(tdb, p, 0.0).v;
+            // dv/dW is about 1.6 v: the volume of the vapour per kg.
+            if (v < v_dry * (1.0 - 1.6078 * NOISE))
+                return refusal(Reason::below_dry_air,
+                               {below_message("VOLUME < THAT OF DRY AIR", "VOL", volume_to_display(v, u.cv),
+                                              volume_to_display(v_dry, u.cv), 9, 4, u.lb.VLAB)},
+                               words::beyond("specific volume", v, "below", v_dry, M3_PER_KG,
+                                             "that of dry air at this dry bulb and pressure"));
+        }
         if (far_below_one_kg_per_kg(tdb, p, v, /*volume=*/true))
             return ACCEPTED;
         if (const std::optional<AirProperties> one = air_of_one_kg_per_kg(tdb, p); one && !(v < one->v))
@@ -261,7 +268,7 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
     // (where the dry-bulb iteration ran out of steps at 1100 °C and more).
     if (dew_point_below_floor(w, p))
         return dew_point_range(w, u);
-    if (engine_option(e.option) == 4)
+    if (engine_option(e.option) == 4 || !all)
         return ACCEPTED;
     const Reason outside = Reason::temperature_out_of_range;
     // The library's sentence: the value, its bound and why.
@@ -313,6 +320,19 @@ Refusal check_state_exists(const Entry& e, EntryUnits units)
         }
     }
     return ACCEPTED;
+}
+
+}  // namespace
+
+Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which)
+{
+    const bool all = which == ExistenceChecks::all;
+    // Before the solve only options 3 and 5 form air in the engine (the
+    // dew-point floor keeps its own evaluations quiet).
+    if (!all && e.option != 3 && e.option != 5)
+        return existence(e, units, all);
+    const QuietEngine quiet;
+    return existence(e, units, all);
 }
 
 }  // namespace nimbaris::core

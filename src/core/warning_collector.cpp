@@ -10,12 +10,21 @@ namespace nimbaris::core {
 using engine::set_warning_sink;
 using engine::SolverWarning;
 
-WarningCollector::WarningCollector(std::vector<Warning>& into) : into_(into)
+WarningCollector::WarningCollector(std::vector<Warning>& into, bool hold) : into_(into), hold_(hold)
 {
     previous_ = set_warning_sink([this](const SolverWarning& w) { note(w); });
 }
 
 WarningCollector::~WarningCollector() { set_warning_sink(std::move(previous_)); }
+
+void WarningCollector::release()
+{
+    hold_ = false;
+    if (previous_)
+        for (const Warning& w : held_)
+            previous_(SolverWarning{w.routine, w.message, w.last_value});
+    held_.clear();
+}
 
 void WarningCollector::note(const SolverWarning& w)
 {
@@ -29,7 +38,11 @@ void WarningCollector::note(const SolverWarning& w)
     }
     if (!seen)
         into_.push_back(Warning{std::string(w.routine), std::string(w.message), w.last_value, 1});
-    if (previous_)
+    if (!previous_)
+        return;
+    if (hold_)
+        held_.push_back(Warning{std::string(w.routine), std::string(w.message), w.last_value, 1});
+    else
         previous_(w);
 }
 

@@ -159,6 +159,38 @@ TEST(ValueApi, TheWarningNamesTheSolverAndItsLastValue)
     EXPECT_EQ(seen, again.warnings[0].count);
 }
 
+// Inputs whose limit is compared once the engine has run (a state beyond dry
+// air, or a dry bulb beyond the range): the solvers head off and warn on the
+// way, but the refusal is the check's, with no warning in the outcome and
+// none at the sink the caller installed.
+TEST(ValueApi, ARefusalAfterTheEngineRanShowsNoneOfItsWarnings)
+{
+    struct Refused {
+        const char* what;
+        Pair pair;
+        double first, second, p;
+        Reason reason;
+    } const cases[] = {
+        {"a volume that puts the dry bulb near 17 000 °C", state_from_w_v, 0.01, 50.0, 101325.0,
+         Reason::temperature_out_of_range},
+        {"an enthalpy below that of this air at -100 °C", state_from_w_h, 0.01, -300.0, 101325.0,
+         Reason::temperature_out_of_range},
+        {"a wet bulb that puts the dry bulb near 5400 °C", state_from_w_twb, 0.01, 150.0, 500000.0,
+         Reason::temperature_out_of_range},
+        {"a volume below that of dry air", state_from_tdb_v, 30.0, 0.5, 101325.0, Reason::below_dry_air},
+    };
+    for (const Refused& c : cases) {
+        int seen = 0;
+        WarningSink before = set_warning_sink([&seen](const SolverWarning&) { ++seen; });
+        const Outcome out = c.pair(c.first, c.second, c.p);
+        set_warning_sink(std::move(before));
+        EXPECT_EQ(out.status, Status::refused) << c.what;
+        EXPECT_EQ(out.refusal.reason, c.reason) << c.what;
+        EXPECT_TRUE(out.warnings.empty()) << c.what;
+        EXPECT_EQ(seen, 0) << c.what;
+    }
+}
+
 // Refusals carry the reason, the screen's records (each with the blank that
 // starts a line, in the start-up S.I. units) and one sentence in plain words
 // for a library user: quantity, value, range, in the API's units.
