@@ -9,20 +9,29 @@ Target: one day well under a second on 8 cores. Each multi-core figure is
 given for 8 cores and for every core this process may use: 8 threads (the
 module's own, or Dask's), or 8 worker processes.
 
-    /usr/bin/python3 bench/python_grid.py [BUILD_DIR] [--days 31] [--one-core-month]
+    /usr/bin/python3 bench/python_grid.py [BUILD_DIR] [--days 31] [--one-core-month] [--chunks 24,4]
 
 BUILD_DIR (default build/bench) holds the package in python/. The month on
 one core takes minutes, and is run only with --one-core-month. Each figure
 is the best of a few runs (one for the month), with the processor time it
 used (every thread's, and the workers' on the cluster): on a machine shared
 with other work the wall-clock time is longer than an idle machine gives,
-the processor time much less so. The inputs are made (one chunk an hour, as
-a reanalysis is often stored) and held in memory (on the workers for the
-cluster) before the timing, the results are kept in memory (on the workers
-for the cluster).
+the processor time much less so. The inputs are made and held in memory (on
+the workers for the cluster) before the timing; every run computes every
+state and returns the three results to this process (from the workers for
+the cluster, as dask.compute gives them to its user).
+
+Chunks: the grid is made one chunk an hour, as a reanalysis is often stored,
+and chunked for Dask as a user would for a computation over many cores: a
+day's 24 hours in bands of 4 latitudes (--chunks 24,4: 46 chunks a day, as
+xarray.open_dataset(..., chunks={"time": 24, "latitude": 4}) reads them).
+Tasks of a few tenths of a second, many more than the workers, keep every
+worker busy to the end, although the cold bands cost more per state than
+the warm ones; the hours themselves as chunks (--chunks 1,181) leave 15
+workers sharing 24 unevenly, and one worker slowed by other work on the
+machine holds up the end of the run.
 """
 import argparse
-import itertools
 import os
 import pathlib
 import sys
@@ -32,7 +41,15 @@ parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
 parser.add_argument("build", nargs="?", default="build/bench")
 parser.add_argument("--days", type=int, default=31, help="the longer run's days (default 31)")
 parser.add_argument("--one-core-month", action="store_true", help="also the longer run on one core")
+parser.add_argument("--chunks", default="24,4",
+                    help="the Dask chunks as HOURS,LATITUDES (default 24,4: a day in bands of 4 latitudes)")
 args = parser.parse_args()
+try:
+    CHUNKS = dict(zip(("time", "latitude"), (int(n) for n in args.chunks.split(",", 1))))
+    if len(CHUNKS) != 2 or min(CHUNKS.values()) < 1:
+        raise ValueError
+except ValueError:
+    parser.error(f"--chunks takes two whole numbers as HOURS,LATITUDES, not {args.chunks!r}")
 sys.path.insert(0, str(pathlib.Path(args.build).resolve() / "python"))
 
 import dask  # noqa: E402
@@ -48,7 +65,8 @@ REPEAT = 3
 
 
 def grid(days, seed=23):
-    """t2m, d2m (K) and sp (Pa) for DAYS days on a 1° grid, one chunk an hour:
+    """t2m, d2m (K) and sp (Pa) for DAYS days on a 1° grid, made one chunk an
+    hour (the random fields depend on their chunks) and chunked as CHUNKS:
     a cold-pole-to-warm-equator field with a daily cycle that follows the sun
     around the globe, a dew-point depression of 0 to 15 K, and surface
     pressures from high ground to sea level."""
@@ -70,7 +88,7 @@ def grid(days, seed=23):
     d2m = t2m - depression
     sp = (101325.0 - drop).assign_coords(coords)
     t2m.attrs["units"], d2m.attrs["units"], sp.attrs["units"] = "K", "K", "Pa"
-    return t2m, d2m, sp
+    return tuple(a.chunk(CHUNKS) for a in (t2m, d2m, sp))
 
 
 def wanted(air):
@@ -97,10 +115,6 @@ def best(run, repeat=REPEAT, client=None):
     return min(runs)
 
 
-def same(block):
-    return block
-
-
 def main():
     cores = len(os.sched_getaffinity(0))
     rows = []
@@ -125,7 +139,7 @@ def main():
         report(f"xarray, one day, {label}", n_day,
                best(lambda: wanted(nimbaris.state(tdb=day[0], tdp=day[1], p=day[2], threads=threads))))
 
-    # Through Dask in this process: the inputs held in memory, a task per hour.
+    # Through Dask in this process: the inputs held in memory, a task per chunk.
     for days in sorted({1, args.days}):
         inputs = [a.persist() for a in grid(days)]
         n = inputs[0].size
@@ -147,28 +161,18 @@ def main():
 
 def local_cluster(workers, report):
     """The runs on a LocalCluster of WORKERS worker processes, one thread
-    each: the inputs made on the workers, the results kept there."""
+    each: the inputs made and held on the workers, the results gathered
+    here, as dask.compute gives them to a user of the cluster."""
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None,
                       silence_logs=40) as cluster, Client(cluster) as client:
         for days in sorted({1, args.days}):
             inputs = client.persist(list(grid(days)))
             wait(inputs)
             n = inputs[0].size
-
-            runs = itertools.count()
-
-            def run():
-                # Each run under new names (the cluster keeps results under
-                # their names while anyone holds them).
-                k = next(runs)
-                fresh = [a.copy(data=a.data.map_blocks(same, dtype=a.dtype, name=f"grid-{days}-{k}-{j}"))
-                         for j, a in enumerate(inputs)]
-                results = client.persist(wanted(nimbaris.state(tdb=fresh[0], tdp=fresh[1], p=fresh[2])))
-                wait(results)
-
+            air = nimbaris.state(tdb=inputs[0], tdp=inputs[1], p=inputs[2])
             report(f"Dask LocalCluster, {days} day{'s' if days > 1 else ''}, {workers} workers", n,
-                   best(run, REPEAT if days == 1 else 1, client))
-            del inputs
+                   best(lambda: dask.compute(*wanted(air)), REPEAT if days == 1 else 1, client))
+            del inputs, air
 
 
 if __name__ == "__main__":

@@ -142,8 +142,10 @@ def _xarray_states(function, given, threads):
     for name, out in zip(OUTPUTS, outputs):
         if name in UNITS:
             out.attrs.update(units=UNITS[name], long_name=DESCRIPTIONS[name])
-        variables[name] = out
-    return xr.Dataset(variables)
+        variables[name] = out.variable
+    # Every output has the same coords: the Dataset made of their variables
+    # with the coords given once is not aligned again output by output.
+    return xr.Dataset(variables, coords=outputs[0].coords)
 
 
 def _record_block(*blocks, names, constants, threads):
