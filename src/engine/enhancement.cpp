@@ -19,7 +19,7 @@ namespace nimbaris::engine {
 
 namespace {
 
-using detail::power_series;
+using detail::horner;
 
 // Liquid molar volume: numerator a·T + b over a quintic in T. The constant of
 // the quintic is -2403.360201 here; the liquid specific volume of the
@@ -136,18 +136,18 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     double kappa = 0.0;  // 1/Pa, its isothermal compressibility
     double kH = 0.0;     // 1/Pa, Henry's-law constant of air in it
     if (ice) {
-        vc = power_series(ICE_V, T) * WMASS;
+        vc = horner(ICE_V, T) * WMASS;
         kappa = (8.875 + 0.0165 * T) * 1e-11;
         kH = ICE_HENRY;
     } else {
         vc = 1000.0 * WMASS * (LIQUID_V_NUM_T * T + LIQUID_V_NUM_0)
-             / power_series(LIQUID_V_DEN, T);
+             / horner(LIQUID_V_DEN, T);
         // The compressibility switches on the Celsius temperature: exactly
         // 100 °C still takes the first form.
         if (t <= 100.0)
-            kappa = 1e-11 * power_series(KAPPA_LOW, t) / (1.0 + KAPPA_LOW_DEN * t);
+            kappa = 1e-11 * horner(KAPPA_LOW, t) / (1.0 + KAPPA_LOW_DEN * t);
         else
-            kappa = 1e-11 * power_series(KAPPA_HIGH, t) / (1.0 + KAPPA_HIGH_DEN * t);
+            kappa = 1e-11 * horner(KAPPA_HIGH, t) / (1.0 + KAPPA_HIGH_DEN * t);
 
         // The solubility of nitrogen (a) and oxygen (b) in water: the root
         // of each quadratic (the top of the file), its two terms scaled by

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -41,6 +42,23 @@ inline bool same(double a, double b)
     return x == y;
 }
 
+// Two engine blocks (structs of doubles) bit for bit, as same() compares each
+// double: the words or-ed together after an exclusive or, without a branch
+// per word or a call of memcmp.
+template <class Block>
+inline bool same_bits(const Block& a, const Block& b)
+{
+    static_assert(sizeof(Block) % sizeof(std::uint64_t) == 0, "a block of doubles");
+    constexpr std::size_t WORDS = sizeof(Block) / sizeof(std::uint64_t);
+    std::uint64_t x[WORDS], y[WORDS];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < WORDS; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
 // Recent results of one routine, each with the inputs it was formed from:
 // SLOTS of them, the slot chosen by the temperature (a power of 2; 1 keeps
 // only the last result). With READS_BLOCKS a result also depends on PHYCON and
@@ -58,8 +76,7 @@ public:
         Entry& e = entries_[slot(a.t)];
         if (!e.valid || !same(a.t, e.args.t) || !same(a.p, e.args.p) || !same(a.ps, e.args.ps))
             return nullptr;
-        if (READS_BLOCKS && (std::memcmp(&e.phycon, &PHYCON, sizeof(PhyCon)) != 0
-                             || std::memcmp(&e.virdat, &VIRDAT, sizeof(VirDat)) != 0))
+        if (READS_BLOCKS && !(same_bits(e.phycon, PHYCON) && same_bits(e.virdat, VIRDAT)))
             return nullptr;
         return &e.value;
     }

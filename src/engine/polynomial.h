@@ -1,7 +1,8 @@
 // Term-by-term evaluation of the correlations of the property formulations.
 // The sums run in the order the published equations write them (lowest power
 // first), with each power formed by repeated multiplication, so that a result
-// can be held against a hand evaluation of the equation to the last bits.
+// can be held against a hand evaluation of the equation to the last bits;
+// horner, at the end, is for the evaluations that need not be.
 #pragma once
 
 #include <array>
@@ -39,16 +40,17 @@ constexpr double inverse_series(const std::array<double, N>& c, double x)
     return sum;
 }
 
-// The same sum in Horner form in y = 1/x: c[0] + y·(c[1] + y·(c[2] + ...)),
-// a multiplication per term instead of a power and a division, for callers
-// that form 1/x once for several series. It rounds differently from the
-// term-by-term sum above (by an ulp or so of the result).
+// c[0] + x·(c[1] + x·(c[2] + ...)): power_series in Horner form, a
+// multiplication and an addition per term, for evaluations that need not be
+// held against a term-by-term hand evaluation (it rounds differently, by an
+// ulp or so of the result). With x = 1/T formed once it also stands for the
+// inverse series of several correlations.
 template <std::size_t N>
-constexpr double reciprocal_horner(const std::array<double, N>& c, double y)
+constexpr double horner(const std::array<double, N>& c, double x)
 {
     double sum = c[N - 1];
     for (std::size_t i = N - 1; i > 0; --i)
-        sum = c[i - 1] + y * sum;
+        sum = c[i - 1] + x * sum;
     return sum;
 }
 

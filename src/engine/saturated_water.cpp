@@ -81,9 +81,10 @@ constexpr std::array<double, 4> ICE_H = {-647.595, 0.274292, 0.002910583, 1.0834
 // Saturated-vapour volume, enthalpy and entropy at T and its saturation
 // pressure ps, from the water-vapour virial coefficients of the pressure
 // series B' (1/Pa) and C' (1/Pa²); k scales their temperature derivatives.
-// lnT is ln T and e3645 is exp(3645.09/T), which the caller has formed.
-void saturated_vapour(double T, double k, double ps, double lnT, double e3645, double& vg, double& hg,
-                      double& sg)
+// lnT is ln T, ln_ps the exponent ps was formed from and e3645 is
+// exp(3645.09/T), which the caller has formed.
+void saturated_vapour(double T, double k, double ps, double lnT, double ln_ps, double e3645, double& vg,
+                      double& hg, double& sg)
 {
     // 1734.2917 in B' but 1734.2914 in its derivative, as the formulation
     // gives them; VIRCOE uses a third value, 1734.29. The derivative's
@@ -104,8 +105,8 @@ void saturated_vapour(double T, double k, double ps, double lnT, double e3645, d
     // water, 8314.41/18.01528 = 461.5199.
     vg = Z * 461.52 * T / ps;
     hg = power_series(VAPOUR_H, T) - 0.46152 * T2 * dBp * ps - 0.23076 * T2 * dCp * ps2;
-    // ps in Pa inside the logarithm.
-    sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * lnT - 0.46152 * std::log(ps)
+    // ln ps with ps in Pa: the exponent of the saturation-pressure equation.
+    sg = power_series(VAPOUR_S, T) + VAPOUR_S_LN * lnT - 0.46152 * ln_ps
          - 0.46152 * ps * (Bp + T * dBp) - 0.23076 * ps2 * (Cp + T * dCp);
 }
 
@@ -195,13 +196,21 @@ double ice_ln_ps_slope(double T)
 
 namespace {
 
-// WATPRP and ICEPRP with ln T, e3645 = exp(3645.09/T) and the saturation
-// pressure ps of the phase given (ps 0: formed here from ln T).
-void liquid_properties(double T, double k, double lnT, double e3645, double& ps, double& vf, double& vg,
-                       double& hf, double& hg, double& sf, double& sg)
+// WATPRP and ICEPRP with ln T, e3645 = exp(3645.09/T), and the saturation
+// pressure ps of the phase when at_hand (else formed here from its exponent,
+// which the vapour's entropy takes as ln ps either way).
+struct AtT {
+    double lnT, e3645;
+    bool at_hand;
+    double ps;
+};
+
+void liquid_properties(double T, double k, const AtT& at, double& ps, double& vf, double& vg, double& hf,
+                       double& hg, double& sf, double& sg)
 {
-    if (ps == 0.0)
-        ps = std::exp(detail::liquid_ln_ps(T, lnT));
+    const double lnT = at.lnT;
+    const double ln_ps = detail::liquid_ln_ps(T, lnT);
+    ps = at.at_hand ? at.ps : std::exp(ln_ps);
     const double dps = liquid_saturation_slope(T, k, ps);
     vf = liquid_volume(T);
     hf = liquid_enthalpy(T, vf, dps);
@@ -217,21 +226,22 @@ void liquid_properties(double T, double k, double lnT, double e3645, double& ps,
         }
     }
 
-    saturated_vapour(T, k, ps, lnT, e3645, vg, hg, sg);
+    saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
 }
 
-void ice_properties(double T, double k, double lnT, double e3645, double& ps, double& vi, double& vg,
-                    double& hi, double& hg, double& si, double& sg)
+void ice_properties(double T, double k, const AtT& at, double& ps, double& vi, double& vg, double& hi,
+                    double& hg, double& si, double& sg)
 {
-    if (ps == 0.0)
-        ps = std::exp(detail::ice_ln_ps(T, lnT));
+    const double lnT = at.lnT;
+    const double ln_ps = detail::ice_ln_ps(T, lnT);
+    ps = at.at_hand ? at.ps : std::exp(ln_ps);
     vi = power_series(ICE_V, T);
     hi = ice_enthalpy(T, ps);
     // 7.43288e-10 is the formulation's factor, not twice the 3.71611e-10 of vi.
     si = -4.470727 + 0.274292 * lnT + 0.00582109 * T + 1.625155e-06 * (T * T)
          + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
 
-    saturated_vapour(T, k, ps, lnT, e3645, vg, hg, sg);
+    saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
 }
 
 }  // namespace
@@ -249,8 +259,7 @@ void ice_properties(double T, double k, double lnT, double e3645, double& ps, do
 void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, double& hg,
             double& sf, double& sg)
 {
-    ps = 0.0;
-    liquid_properties(T, k, std::log(T), std::exp(3645.09 / T), ps, vf, vg, hf, hg, sf, sg);
+    liquid_properties(T, k, {std::log(T), std::exp(3645.09 / T), false, 0.0}, ps, vf, vg, hf, hg, sf, sg);
 }
 
 // Saturated ice and the saturated vapour over it.
@@ -266,8 +275,7 @@ void WATPRP(double T, double k, double& ps, double& vf, double& vg, double& hf, 
 void ICEPRP(double T, double k, double& ps, double& vi, double& vg, double& hi, double& hg,
             double& si, double& sg)
 {
-    ps = 0.0;
-    ice_properties(T, k, std::log(T), std::exp(3645.09 / T), ps, vi, vg, hi, hg, si, sg);
+    ice_properties(T, k, {std::log(T), std::exp(3645.09 / T), false, 0.0}, ps, vi, vg, hi, hg, si, sg);
 }
 
 // Saturated water substance at a Celsius temperature, over the chosen phase.
@@ -286,16 +294,17 @@ void NBSWAT(double t, double& ps, double& vc, double& vg, double& hc, double& hg
 {
     const double T = t + 273.15;
     const double k = 1.0;
-    // VIRCOE at t has formed this phase's saturation pressure and exp(3645.09/T)
-    // by the same equations already, when it was the last at t (formulation_memo.h).
+    // VIRCOE at t has formed exp(3645.09/T) and, when its phase is this
+    // one, the saturation pressure by the same equations already
+    // (formulation_memo.h).
     const detail::VirialResult* v = detail::FORMULATION_MEMO.vircoe.find_at(t);
     const bool liquid = phase == 2;
-    ps = v && v->liquid == liquid ? v->ps_own : 0.0;
-    const double e3645 = v ? v->e3645 : std::exp(3645.09 / T);
+    const AtT at = v ? AtT{std::log(T), v->e3645, v->liquid == liquid, v->ps_own}
+                     : AtT{std::log(T), std::exp(3645.09 / T), false, 0.0};
     if (liquid)
-        liquid_properties(T, k, std::log(T), e3645, ps, vc, vg, hc, hg, sc, sg);
+        liquid_properties(T, k, at, ps, vc, vg, hc, hg, sc, sg);
     else
-        ice_properties(T, k, std::log(T), e3645, ps, vc, vg, hc, hg, sc, sg);
+        ice_properties(T, k, at, ps, vc, vg, hc, hg, sc, sg);
 }
 
 namespace detail {

@@ -29,7 +29,7 @@ thread_local constinit FormulationMemo FORMULATION_MEMO{};
 
 namespace {
 
-using detail::reciprocal_horner;
+using detail::horner;
 
 // Powers T⁰, T⁻¹, T⁻², ... of each correlation.
 constexpr std::array<double, 4> BAA_COEF = {34.9568, -6687.72, -2101410.0, 92474600.0};
@@ -61,8 +61,8 @@ VirDat virial_coefficients(double T, double& e1734, double& e3645)
     const double y = 1.0 / T;
     const double y2 = y * y;
     VirDat v{};
-    v.BAA = reciprocal_horner(BAA_COEF, y);
-    v.CAA = reciprocal_horner(CAA_COEF, y);
+    v.BAA = horner(BAA_COEF, y);
+    v.CAA = horner(CAA_COEF, y);
     // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
     // same coefficient.
     e1734 = std::exp(1734.29 / T);
@@ -72,9 +72,9 @@ VirDat virial_coefficients(double T, double& e1734, double& e3645)
     const double RT = GAS_CONSTANT * T;
     v.BWW = v.BWWP * GAS_CONSTANT * T;
     v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
-    v.BAW = reciprocal_horner(BAW_COEF, y) + y2 * reciprocal_horner(BAW_COEF_T2, y2);
-    v.CAAW = reciprocal_horner(CAAW_COEF, y);
-    v.CAWW = -1000000.0 * std::exp(reciprocal_horner(CAWW_EXP, y));
+    v.BAW = horner(BAW_COEF, y) + y2 * horner(BAW_COEF_T2, y2);
+    v.CAAW = horner(CAAW_COEF, y);
+    v.CAWW = -1000000.0 * std::exp(horner(CAWW_EXP, y));
 
     return v;
 }
