@@ -28,6 +28,7 @@
 #include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/fog.h"
+#include "engine/formulation_parts.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -222,10 +223,13 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
         ENTR = dry.s;
         return;
     }
-    // The blocks still belong to TWB here.
-    const double hs_star = mixture(TWB, P, at_twb.xas, at_twb.xws).h;
+    // The blocks still belong to TWB here. Of MSTAIR only the enthalpy, of
+    // NBSWAT only the saturation pressure and the water's enthalpy (the same
+    // values bit for bit, without the entropies and the vapour's properties).
+    const double hs_star = detail::moist_air_enthalpy(TWB, P, at_twb.xas, at_twb.xws);
     // The pure phase's saturation pressure replaces the capped one.
-    const CondensedPhase water = condensed_phase(TWB, P);
+    CondensedPhase water;
+    detail::condensed_phase(TWB, detail::liquid_phase(TWB, P) ? 2 : 1, water.ps, water.hc);
     PSATWB = water.ps;
 
     const double G = hs_star - at_twb.Ws * water.hc;
