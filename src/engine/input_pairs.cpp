@@ -223,16 +223,17 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
         ENTR = dry.s;
         return;
     }
-    // The blocks still belong to TWB here. Of MSTAIR only the enthalpy, of
-    // NBSWAT only the saturation pressure and the water's enthalpy (the same
-    // values bit for bit, without the entropies and the vapour's properties).
-    const double hs_star = detail::moist_air_enthalpy(TWB, P, at_twb.xas, at_twb.xws);
-    // The pure phase's saturation pressure replaces the capped one.
+    // G = hs* - Ws*·hw is the wet-bulb balance of dry air (w = 0) at TWB,
+    // HWHSWS's hs - (ws - 0)·hc bit for bit: from its memo where the checks
+    // before the solve have balanced this wet bulb already. Of NBSWAT only
+    // the water's enthalpy and the pure phase's saturation pressure, which
+    // replaces the capped one (the same values, without the entropies and
+    // the vapour's properties).
+    double G = 0.0;
+    HWHSWS(TWB, 0.0, P, G, PSATWB);
     CondensedPhase water;
     detail::condensed_phase(TWB, detail::liquid_phase(TWB, P) ? 2 : 1, water.ps, water.hc);
-    PSATWB = water.ps;
 
-    const double G = hs_star - at_twb.Ws * water.hc;
     double xw = at_tdb.hot ? at_twb.xws : ideal_gas_wet_bulb_xw(TDB, TWB, at_twb.Ws, water.hc);
     double xa = 0.0;
     HFUNIT(TDB, P, G, water.hc, xa, xw, W, ENTH, ENTR, VOL);
