@@ -149,7 +149,7 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
     if (xw > HIGHEST_FIRST_XW && matched(trial_at(T, P, HIGHEST_FIRST_XW)) >= target)
         xw = HIGHEST_FIRST_XW;
     const double rounding = ROUNDING * scale;
-    double previous_xw = NAN, previous_F = NAN;
+    double previous_xw = NAN, previous_W = NAN, previous_F = NAN;
     bool ideal_step = false;  // the step before was taken on w_slope
     for (int n = 0;;) {
         result = trial_at(T, P, xw);
@@ -159,19 +159,25 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
             return;
         }
 
+        // The step: in W on the ideal gases' slope, or once converging on
+        // the secant in W, in which the property is nearly linear (in xw it
+        // curves with W = EPSMW·xw / (1 - xw)); else in xw on the secant
+        // or the probes.
         double D = NAN;
-        double next = NAN;  // from the step in W
+        double next = NAN;  // xw after a step in W
         const bool converging =
             std::isfinite(previous_F) && previous_xw != xw && std::fabs(F) < 0.1 * std::fabs(previous_F);
-        const bool on_w_slope = !converging && !ideal_step && std::isfinite(w_slope) && w_slope > 0.0
-                                && std::fabs(xw) <= IDEAL_STEP_XW;
-        ideal_step = false;
-        if (on_w_slope) {
-            const double W_next = result.W - F / w_slope;
-            next = W_next / (PHYCON.EPSMW + W_next);
-            ideal_step = std::isfinite(next) && std::fabs(next) <= IDEAL_STEP_XW;
-        }
-        if (ideal_step) {
+        const bool in_w = std::isfinite(w_slope) && w_slope > 0.0 && std::fabs(xw) <= IDEAL_STEP_XW;
+        double W_next = NAN;
+        const bool on_w_slope = in_w && !converging && !ideal_step;
+        if (on_w_slope)
+            W_next = result.W - F / w_slope;
+        else if (in_w && converging && previous_W != result.W)
+            W_next = result.W - F * (result.W - previous_W) / (F - previous_F);
+        next = W_next / (PHYCON.EPSMW + W_next);
+        const bool step_in_w = std::isfinite(next) && std::fabs(next) <= IDEAL_STEP_XW;
+        ideal_step = on_w_slope && step_in_w;
+        if (step_in_w) {
         } else if (converging) {
             D = (F - previous_F) / (xw - previous_xw);
         } else {
@@ -180,15 +186,16 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
             D = (matched(trial_at(T, P, xw + d)) - matched(trial_at(T, P, xw - d))) / (2.0 * d);
         }
         previous_xw = xw;
+        previous_W = result.W;
         previous_F = F;
 
-        const double correction = ideal_step ? 0.0 : F / D;
+        const double correction = step_in_w ? 0.0 : F / D;
         if (!std::isfinite(correction)) {
             result = with_entropy(result);
             warn(routine, warning, xw);
             return;
         }
-        xw = ideal_step ? next : xw - correction;
+        xw = step_in_w ? next : xw - correction;
         if (++n > STEP_LIMIT) {
             result = with_entropy(result);
             warn(routine, warning, xw);

@@ -28,6 +28,7 @@
 #include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/fog.h"
+#include "engine/formulation_parts.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -76,6 +77,23 @@ double ideal_gas_wet_bulb_xw(double t, double tstar, double ws_star, double hw)
     const double W = (ws_star * (2501.0 + 1.86 * tstar - hw) - 1.006 * (t - tstar)) / (2501.0 + 1.86 * t - hw);
     if (!(W > 0.0))
         return 0.0;
+    return W / (detail::MOLAR_MASS_RATIO + W);
+}
+
+// First guess of the vapour mole fraction for options 3 and 5 from the
+// saturated air at the dry bulb, which their check for fog has formed: a step
+// in W from its humidity ratio ws by the excess of the target over its
+// property (excess, negative below saturation) on the ideal gases' slope of
+// that property in W (kJ/kg or m³/kg per kg/kg). The property is nearly
+// linear in W, so the guess lies within the slope's error (a few parts in
+// 10^3) of the root, where the iteration's first trial would have been the
+// saturated composition itself, a trial whose value is already known. A guess
+// that is no finite humidity ratio of 0 or more keeps `otherwise`.
+double first_guess_from_saturated_air(double ws, double excess, double w_slope, double otherwise)
+{
+    const double W = ws + excess / w_slope;
+    if (!(W >= 0.0) || !std::isfinite(W))
+        return otherwise;
     return W / (detail::MOLAR_MASS_RATIO + W);
 }
 
@@ -205,13 +223,17 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
         ENTR = dry.s;
         return;
     }
-    // The blocks still belong to TWB here.
-    const double hs_star = mixture(TWB, P, at_twb.xas, at_twb.xws).h;
-    // The pure phase's saturation pressure replaces the capped one.
-    const CondensedPhase water = condensed_phase(TWB, P);
-    PSATWB = water.ps;
+    // G = hs* - Ws*·hw is the wet-bulb balance of dry air (w = 0) at TWB,
+    // HWHSWS's hs - (ws - 0)·hc bit for bit: from its memo where the checks
+    // before the solve have balanced this wet bulb already. Of NBSWAT only
+    // the water's enthalpy and the pure phase's saturation pressure, which
+    // replaces the capped one (the same values, without the entropies and
+    // the vapour's properties).
+    double G = 0.0;
+    HWHSWS(TWB, 0.0, P, G, PSATWB);
+    CondensedPhase water;
+    detail::condensed_phase(TWB, detail::liquid_phase(TWB, P) ? 2 : 1, water.ps, water.hc);
 
-    const double G = hs_star - at_twb.Ws * water.hc;
     double xw = at_tdb.hot ? at_twb.xws : ideal_gas_wet_bulb_xw(TDB, TWB, at_twb.Ws, water.hc);
     double xa = 0.0;
     HFUNIT(TDB, P, G, water.hc, xa, xw, W, ENTH, ENTR, VOL);
@@ -270,12 +292,14 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
 {
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);
     Psat = at_tdb.ps;
+    double xw = at_tdb.hot ? HOT_FIRST_GUESS_XW : at_tdb.xws;
     if (!at_tdb.hot) {
         // Beyond the enthalpy of saturated air: liquid fog, the excess water
         // condensed at the dry bulb (ice fog has less enthalpy than saturated
         // air, so an enthalpy there is taken as unsaturated air; the value
         // API refuses one above saturation below the freezing point).
         const detail::SaturatedAir sat = detail::saturated_air(TDB, P);
+        xw = first_guess_from_saturated_air(sat.sat.Ws, ENTH - sat.h, 2501.0 + 1.86 * TDB, xw);
         if (ENTH > sat.h + SATURATED_MARGIN * std::fmax(std::fabs(ENTH), 1.0)) {
             const detail::Condensate c = detail::condensate_at(TDB, P);
             if (c.h > 0.0) {
@@ -287,7 +311,6 @@ void TDBENT(double TDB, double P, double ENTH, double& TWB, double& TDP, double&
             }
         }
     }
-    double xw = at_tdb.hot ? HOT_FIRST_GUESS_XW : at_tdb.xws;
     double xa = 0.0;
     HFN2IT(TDB, P, ENTH, xa, xw, W, VOL, ENTR);
     DEWPTT(P, W, TDP);
@@ -361,10 +384,14 @@ void TDBVOL(double TDB, double P, double VOL, double& TWB, double& TDP, double& 
 {
     const detail::Saturation at_tdb = detail::saturation_at(TDB, P);
     Psat = at_tdb.ps;
+    double xw = at_tdb.hot ? HOT_FIRST_GUESS_XW : at_tdb.xws;
     if (!at_tdb.hot) {
         // Beyond the volume of saturated air: fog, the excess water condensed
         // at the dry bulb (liquid or ice: either adds its own volume).
         const detail::SaturatedAir sat = detail::saturated_air(TDB, P);
+        xw = first_guess_from_saturated_air(
+            sat.sat.Ws, VOL - sat.v,
+            detail::DRY_AIR_GAS_CONSTANT * (TDB + 273.15) / (detail::MOLAR_MASS_RATIO * P), xw);
         if (VOL > sat.v * (1.0 + SATURATED_MARGIN)) {
             const detail::Condensate c = detail::condensate_at(TDB, P);
             W = sat.sat.Ws + (VOL - sat.v) / c.v;
@@ -374,7 +401,6 @@ void TDBVOL(double TDB, double P, double VOL, double& TWB, double& TDP, double& 
             return;
         }
     }
-    double xw = at_tdb.hot ? HOT_FIRST_GUESS_XW : at_tdb.xws;
     double xa = 0.0;
     VFNITR(TDB, P, VOL, xa, xw, W, ENTH, ENTR);
     DEWPTT(P, W, TDP);

@@ -112,6 +112,14 @@ double solve_freezing_point(double p)
 
 }  // namespace
 
+namespace detail {
+
+bool freezing_point_at_hand(double p) { return p == LAST.p || !std::isfinite(p); }
+
+double freezing_point_estimate(double p) { return p >= FITTED_FROM && std::isfinite(p) ? first_estimate(p) : freezing_point(p); }
+
+}  // namespace detail
+
 // The freezing point of water under moist air at total pressure p (Pa), °C.
 double freezing_point(double p)
 {

@@ -25,6 +25,13 @@ namespace nimbaris::engine::detail {
 // liquid water above the freezing point, ice at and below it.
 inline bool liquid_phase(double t, double P) { return above_freezing_point(t, P); }
 
+// Whether freezing_point(p) is at hand without solving for it (the last
+// pressure asked for on this thread, or pure water).
+bool freezing_point_at_hand(double p);
+// °C: an estimate of freezing_point(p) that does not solve for it: within
+// 4e-6 K of it from 1.5 kPa up (below, the freezing point itself).
+double freezing_point_estimate(double p);
+
 // WETTP for air whose dry bulb TDB is its own, not a provisional one: the
 // side of the freezing point is then sure without forming it for air whose
 // dry bulb and dew point both lie below the band that holds it (wet_bulb.cpp).

@@ -72,10 +72,10 @@ struct IdealGasBalance {
     double slope;  // kJ/(kg dry air·K)
 };
 
-IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps)
+//   water  the phase of the water at t: liquid (true) or ice
+IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool water)
 {
     constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
-    const bool water = detail::liquid_phase(t, P);
     const double T = t + 273.15;
     const double dln_ps = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
     const double hPa = 0.01 * P;
@@ -106,11 +106,18 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
     double t = guess;
     for (int k = 0; k < STEPS; ++k) {
         const double T = t + 273.15;
+        // The phase by the freezing point where it is at hand, else by its
+        // first estimate (within 4e-6 K of it from 1.5 kPa up): the guess
+        // need not solve for it at every new pressure.
+        const bool water = t > detail::FREEZING_BAND_HIGH
+                           || (t > detail::FREEZING_BAND_LOW
+                               && t > (detail::freezing_point_at_hand(P) ? freezing_point(P)
+                                                                         : detail::freezing_point_estimate(P)));
         const double ps =
-            detail::liquid_phase(t, P) ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+            water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
         if (!(ps < P))
             return guess;
-        const IdealGasBalance b = ideal_gas_balance(t, W, P, ps);
+        const IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
         const double next = t - (b.h - H) / b.slope;
         if (!std::isfinite(next))
             return guess;
@@ -178,8 +185,9 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
 // each phase, and the balance at its ends two more):
 // - Air whose dew point lies above the band FREEZING_BAND_LOW to _HIGH that
 //   holds tf at every working pressure has its wet bulb on the liquid side.
-// - So has air whose balance at a first guess above the band lies at or
-//   below H: the liquid balance rises with t*, so H is above its value at tf.
+// - So has air whose balance at a first guess above the band, or (at a new
+//   pressure) at the band's upper edge, lies at or below H: the liquid
+//   balance rises with t*, so H is above its value at tf.
 // - Air whose dry bulb and dew point both lie at or below the band has its
 //   wet bulb on the ice side: the wet bulb lies between the two, and no
 //   liquid root exists above the dry bulb (there the liquid balance exceeds
@@ -249,6 +257,14 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         first = balance_at(t, W, P, limit);
         if (first.defined && !(first.h > H))
             surely_liquid = true;
+        // A guess above the band that is too warm: at a new pressure, where
+        // the freezing point would be solved for, the liquid balance at the
+        // band's edge asks the same in one evaluation.
+        if (!surely_liquid && !surely_ice && first.defined && !detail::freezing_point_at_hand(P)) {
+            const Balance edge = balance_at(std::nextafter(detail::FREEZING_BAND_HIGH, INFINITY), W, P, limit);
+            if (edge.defined && !(edge.h > H))
+                surely_liquid = true;
+        }
     }
     const double tf = surely_liquid ? detail::FREEZING_BAND_HIGH
                       : surely_ice  ? detail::FREEZING_BAND_LOW
@@ -365,7 +381,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         // The slope (solver_support.h): the secant, else that of the
         // ideal-gas balance, else the probes. The ideal slope does not serve
         // steam, whose residual is scaled.
-        const double ideal_slope = ideal_gas_balance(t, W, P, here.ps).slope;
+        const double ideal_slope = ideal_gas_balance(t, W, P, here.ps, detail::liquid_phase(t, P)).slope;
         double D = slope.next(t, F, W <= STEAM_W, ideal_slope);
         if (slope.secant() && W <= STEAM_W) {
             // The secant's root is off the balance's by the curvature the
