@@ -215,7 +215,10 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
         state.w > 0.0 && state.phi < 1.0) {
         const double tf = engine::freezing_point(e.pa);
         if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP) {
-            const double twb = wet_bulb_of(state.tdb, e.pa, state.w, state.h);
+            // The state's dew point is DEWPTT's of its W, as the solvers of
+            // both options form it, but for the 1.0E-10 stand-in (dew point 0).
+            const double twb = state.w == W_ZERO ? wet_bulb_of(state.tdb, e.pa, state.w, state.h)
+                                                 : wet_bulb_of(state.tdb, e.pa, state.w, state.h, state.tdp);
             if (twb > e.TWB + WET_BULB_MARGIN) {
                 Outcome r = refused(refusal(
                     Reason::no_physical_state,
