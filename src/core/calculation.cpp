@@ -210,10 +210,15 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
     // the wet-bulb balance too: its wet bulb is that liquid one (a wetted
     // wick stays liquid unless it has to cool below the freezing point), so
     // no air has the wet bulb given.
-    if ((e.option == 1 || e.option == 7) && std::isfinite(state.w) && state.w > 0.0 && state.phi < 1.0) {
+    // (The freezing point lies below FREEZING_BAND_HIGH at every pressure.)
+    if ((e.option == 1 || e.option == 7) && !(e.TWB > engine::detail::FREEZING_BAND_HIGH) && std::isfinite(state.w) &&
+        state.w > 0.0 && state.phi < 1.0) {
         const double tf = engine::freezing_point(e.pa);
         if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP) {
-            const double twb = wet_bulb_of(state.tdb, e.pa, state.w, state.h);
+            // The state's dew point is DEWPTT's of its W, as the solvers of
+            // both options form it, but for the 1.0E-10 stand-in (dew point 0).
+            const double twb = state.w == W_ZERO ? wet_bulb_of(state.tdb, e.pa, state.w, state.h)
+                                                 : wet_bulb_of(state.tdb, e.pa, state.w, state.h, state.tdp);
             if (twb > e.TWB + WET_BULB_MARGIN) {
                 Outcome r = refused(refusal(
                     Reason::no_physical_state,

@@ -127,22 +127,26 @@ Refusal store_vapour_pressure(Entry& e, double entered, EntryUnits units)
     // Below the boiling point, no more vapour than saturated air holds.
     double w_saturated = -1.0;
     if (!at_or_above_saturation(e.TDB, e.pa)) {
-        const double t_limit = e.TDB + TDP_ABOVE_TDB_TOLERANCE;
-        const double kpa_limit = at_or_above_saturation(t_limit, e.pa)
-                                     ? e.kpa
-                                     : saturated_air(t_limit, e.pa).xws * e.kpa;
-        if (pv > kpa_limit)
-            return refusal(Reason::no_physical_state,
-                           {" *** VAPOUR PRESSURE ABOVE THAT OF SATURATED AIR:  PV = " + fixed(entered, 9, 3) +
-                                units.lb.PLAB + "> " + shown_pressure(saturated_air(e.TDB, e.pa).xws * e.kpa, units) +
-                                "***",
-                            "     AIR HOLDS NO MORE VAPOUR THAN SATURATED AIR AT ITS DRY BULB"},
-                           words::beyond("vapour pressure", pv * 1000.0, "above",
-                                         saturated_air(e.TDB, e.pa).xws * e.pa, "Pa",
-                                         "that of saturated air at this dry bulb and pressure"));
+        // Saturated air holds more vapour the warmer it is (its vapour
+        // fraction rises with the temperature, across the freezing point
+        // too), so a vapour pressure up to that of saturated air at the dry
+        // bulb lies below the limit at the dry bulb plus the tolerance: that
+        // limit is formed only for one above it.
         const Saturated at_tdb = saturated_air(e.TDB, e.pa);
-        if (pv > at_tdb.xws * e.kpa)
+        if (pv > at_tdb.xws * e.kpa) {
+            const double t_limit = e.TDB + TDP_ABOVE_TDB_TOLERANCE;
+            const double kpa_limit = at_or_above_saturation(t_limit, e.pa)
+                                         ? e.kpa
+                                         : saturated_air(t_limit, e.pa).xws * e.kpa;
+            if (pv > kpa_limit)
+                return refusal(Reason::no_physical_state,
+                               {" *** VAPOUR PRESSURE ABOVE THAT OF SATURATED AIR:  PV = " + fixed(entered, 9, 3) +
+                                    units.lb.PLAB + "> " + shown_pressure(at_tdb.xws * e.kpa, units) + "***",
+                                "     AIR HOLDS NO MORE VAPOUR THAN SATURATED AIR AT ITS DRY BULB"},
+                               words::beyond("vapour pressure", pv * 1000.0, "above", at_tdb.xws * e.pa, "Pa",
+                                             "that of saturated air at this dry bulb and pressure"));
             w_saturated = PHYCON.EPSMW * at_tdb.xws / (1.0 - at_tdb.xws);
+        }
     } else {
         double ps = 0.0;
         engine::VIRCOE(e.TDB, e.pa, ps);  // PHYCON for EPSMW

@@ -29,8 +29,14 @@ double wet_bulb_enthalpy(double twb, double p, double w)
 // The wet bulb of air of humidity ratio w and enthalpy h, its dry bulb t.
 double wet_bulb_of(double t, double p, double w, double h)
 {
-    double tdp = 0.0, twb = 0.0, psatwb = 0.0;
+    double tdp = 0.0;
     engine::DEWPTT(p, w, tdp);
+    return wet_bulb_of(t, p, w, h, tdp);
+}
+
+double wet_bulb_of(double t, double p, double w, double h, double tdp)
+{
+    double twb = 0.0, psatwb = 0.0;
     engine::WETTP(t, tdp, h, w, p, twb, psatwb);
     return twb;
 }

@@ -20,6 +20,8 @@ double wet_bulb_enthalpy(double twb, double p, double w);
 
 // The wet bulb of air of humidity ratio w and enthalpy h, its dry bulb t.
 double wet_bulb_of(double t, double p, double w, double h);
+// The same for air whose dew point tdp (DEWPTT's of w and p) is known.
+double wet_bulb_of(double t, double p, double w, double h, double tdp);
 
 // Saturation humidity ratio at t below the saturation temperature of p, with
 // the vapour mole fraction xws of that saturated air.

@@ -17,12 +17,10 @@ WarningCollector::WarningCollector(std::vector<Warning>& into, bool hold) : into
 
 WarningCollector::~WarningCollector() { set_warning_sink(std::move(previous_)); }
 
-void WarningCollector::release()
+void WarningCollector::pass_on_held()
 {
-    hold_ = false;
-    if (previous_)
-        for (const Warning& w : held_)
-            previous_(SolverWarning{w.routine, w.message, w.last_value});
+    for (const Warning& w : held_)
+        previous_(SolverWarning{w.routine, w.message, w.last_value});
     held_.clear();
 }
 

@@ -22,10 +22,16 @@ public:
 
     // Passes the warnings held so far on, in their order, and every later one
     // at once.
-    void release();
+    void release()
+    {
+        hold_ = false;
+        if (!held_.empty())
+            pass_on_held();
+    }
 
 private:
     void note(const engine::SolverWarning& w);
+    void pass_on_held();
 
     std::vector<Warning>& into_;
     engine::WarningSink previous_;
