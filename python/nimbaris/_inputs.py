@@ -68,14 +68,15 @@ def _check(values, threads):
     _core.state(**{k: _sample(v) for k, v in values.items()}, threads=threads)
 
 
-def core_arrays(values, threads):
-    """The core's dict of arrays for VALUES, 0-d arrays when every input is a
+def core_arrays(values, threads, record=None):
+    """The core's dict of arrays for VALUES (with RECORD, a structured dtype,
+    one array of it holding them all), 0-d arrays when every input is a
     number (a block of a 0-d array), so that refusals are NaN, never raised."""
     if all(np.ndim(v) == 0 for v in values.values() if v is not None):
         r = _core.state(**{k: None if v is None else np.reshape(v, (1,)) for k, v in values.items()},
-                        threads=threads)
-        return {k: a.reshape(()) for k, a in r.items()}
-    return _core.state(**values, threads=threads)
+                        threads=threads, record=record)
+        return r.reshape(()) if record is not None else {k: a.reshape(()) for k, a in r.items()}
+    return _core.state(**values, threads=threads, record=record)
 
 
 # ---------------------------------------------------------------- state()
@@ -149,12 +150,9 @@ def _xarray_states(function, given, threads):
 
 
 def _record_block(*blocks, names, constants, threads):
-    """Every output of one Dask chunk as one record array."""
-    r = core_arrays({**dict(zip(names, blocks)), **constants}, threads)
-    out = np.empty(r["status"].shape, dtype=RECORD)
-    for name in OUTPUTS:
-        out[name] = r[name]
-    return out
+    """Every output of one Dask chunk as one record array, written there by
+    the core itself (numpy.empty of it costs about as much as the states)."""
+    return core_arrays({**dict(zip(names, blocks)), **constants}, threads, record=RECORD)
 
 
 def _dask_states(function, given, threads):

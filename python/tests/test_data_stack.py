@@ -118,6 +118,11 @@ def test_dask_arrays_stay_lazy_and_are_computed_chunk_by_chunk():
     assert_same(r.compute(), want)
     twb, h = dask.compute(r.twb, r.h)
     assert np.array_equal(bits(twb), bits(want.twb)) and np.array_equal(bits(h), bits(want.h))
+    # The record a chunk's task fills: statuses and messages too (the grid
+    # has a refusal and fog), and a chunk of a single element.
+    for chunks in ((1, 2), (1, 1)):
+        r = nimbaris.state(tdb=da.from_array(TDB, chunks=chunks), tdp=da.from_array(TDP, chunks=chunks[1]))
+        assert_same(r.compute(), nimbaris.state(tdb=TDB, tdp=TDP))
     # Nothing is computed before it is asked for: an input that fails when
     # computed goes in without a word.
     failing = tdb.map_blocks(lambda b: 1 / 0, dtype=float)
