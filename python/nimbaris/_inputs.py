@@ -54,11 +54,14 @@ def _series_values(s):
 
 def _sample(x):
     """A zero-size array of X's dtype, or X itself for a number: enough for
-    the core to check the arguments without computing anything."""
+    the core to check the arguments without computing anything (the shapes
+    are the libraries' to check)."""
     if _is_series(x):
         return _series_values(x)[:0]
     if _is_data_array(x) or _is_dask(x):
         return np.zeros(0, dtype=x.dtype)
+    if isinstance(x, np.ndarray) and x.ndim > 0:
+        return x.reshape(-1)[:0]
     return x
 
 
@@ -160,8 +163,14 @@ def _dask_states(function, given, threads):
     da = _library("dask.array")
     values = {k: v for k, v in given.items() if v is not None}
     _check(values, threads)
-    arrays = {k: v if _is_dask(v) else da.asarray(v) for k, v in values.items() if np.ndim(v) > 0}
+    # A Dask array of no dimensions is an array too (a lazy number).
+    arrays = {k: v if _is_dask(v) else da.asarray(v) for k, v in values.items() if _is_dask(v) or np.ndim(v) > 0}
     constants = {k: v for k, v in values.items() if k not in arrays}
+    try:
+        np.broadcast_shapes(*(a.shape for a in arrays.values()))
+    except ValueError:
+        raise ValueError(f"{function}(): " + " and ".join(f"{k} of shape {a.shape}" for k, a in arrays.items())
+                         + " do not broadcast together") from None
     broadcast = da.broadcast_arrays(*arrays.values())
     ndim = broadcast[0].ndim
     record = da.map_blocks(_record_block, *broadcast, names=tuple(arrays), constants=constants,
