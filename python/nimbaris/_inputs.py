@@ -54,11 +54,14 @@ def _series_values(s):
 
 def _sample(x):
     """A zero-size array of X's dtype, or X itself for a number: enough for
-    the core to check the arguments without computing anything."""
+    the core to check the arguments without computing anything (the shapes
+    are the libraries' to check)."""
     if _is_series(x):
         return _series_values(x)[:0]
     if _is_data_array(x) or _is_dask(x):
         return np.zeros(0, dtype=x.dtype)
+    if isinstance(x, np.ndarray) and x.ndim > 0:
+        return x.reshape(-1)[:0]
     return x
 
 
@@ -68,14 +71,15 @@ def _check(values, threads):
     _core.state(**{k: _sample(v) for k, v in values.items()}, threads=threads)
 
 
-def core_arrays(values, threads):
-    """The core's dict of arrays for VALUES, 0-d arrays when every input is a
+def core_arrays(values, threads, record=None):
+    """The core's dict of arrays for VALUES (with RECORD, a structured dtype,
+    one array of it holding them all), 0-d arrays when every input is a
     number (a block of a 0-d array), so that refusals are NaN, never raised."""
     if all(np.ndim(v) == 0 for v in values.values() if v is not None):
         r = _core.state(**{k: None if v is None else np.reshape(v, (1,)) for k, v in values.items()},
-                        threads=threads)
-        return {k: a.reshape(()) for k, a in r.items()}
-    return _core.state(**values, threads=threads)
+                        threads=threads, record=record)
+        return r.reshape(()) if record is not None else {k: a.reshape(()) for k, a in r.items()}
+    return _core.state(**values, threads=threads, record=record)
 
 
 # ---------------------------------------------------------------- state()
@@ -149,12 +153,9 @@ def _xarray_states(function, given, threads):
 
 
 def _record_block(*blocks, names, constants, threads):
-    """Every output of one Dask chunk as one record array."""
-    r = core_arrays({**dict(zip(names, blocks)), **constants}, threads)
-    out = np.empty(r["status"].shape, dtype=RECORD)
-    for name in OUTPUTS:
-        out[name] = r[name]
-    return out
+    """Every output of one Dask chunk as one record array, written there by
+    the core itself (numpy.empty of it costs about as much as the states)."""
+    return core_arrays({**dict(zip(names, blocks)), **constants}, threads, record=RECORD)
 
 
 def _dask_states(function, given, threads):
@@ -162,8 +163,14 @@ def _dask_states(function, given, threads):
     da = _library("dask.array")
     values = {k: v for k, v in given.items() if v is not None}
     _check(values, threads)
-    arrays = {k: v if _is_dask(v) else da.asarray(v) for k, v in values.items() if np.ndim(v) > 0}
+    # A Dask array of no dimensions is an array too (a lazy number).
+    arrays = {k: v if _is_dask(v) else da.asarray(v) for k, v in values.items() if _is_dask(v) or np.ndim(v) > 0}
     constants = {k: v for k, v in values.items() if k not in arrays}
+    try:
+        np.broadcast_shapes(*(a.shape for a in arrays.values()))
+    except ValueError:
+        raise ValueError(f"{function}(): " + " and ".join(f"{k} of shape {a.shape}" for k, a in arrays.items())
+                         + " do not broadcast together") from None
     broadcast = da.broadcast_arrays(*arrays.values())
     ndim = broadcast[0].ndim
     record = da.map_blocks(_record_block, *broadcast, names=tuple(arrays), constants=constants,

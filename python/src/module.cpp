@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <optional>
 #include <string>
@@ -207,30 +208,56 @@ py::array status_array(const Shape& shape)
     return out;
 }
 
-// An object array of SHAPE holding "" everywhere but at the given elements.
-py::object message_array(const Shape& shape, const std::vector<std::pair<std::size_t, std::string>>& messages)
+// The N message cells from FIRST, STRIDE bytes apart, set to "" everywhere
+// but at the given elements. A new array's cells hold None or NULL (NumPy
+// fills a new object array with None, some versions leave it NULL, and so
+// does the array API for the object field of a record).
+void write_messages(char* first, std::size_t stride, std::size_t n,
+                    const std::vector<std::pair<std::size_t, std::string>>& messages)
 {
-    py::array out(py::dtype("O"), shape);
-    auto** cells = static_cast<PyObject**>(out.mutable_data());
-    const auto n = static_cast<std::size_t>(out.size());
-    const py::str empty("");
-    for (std::size_t i = 0; i < n; ++i) {
-        // NumPy fills a new object array with None (some versions leave it NULL).
-        PyObject* before = cells[i];
-        Py_INCREF(empty.ptr());
-        cells[i] = empty.ptr();
+    // Each cell's reference replaced by OBJECT's (memcpy: a record's cells
+    // need not lie on pointer boundaries).
+    const auto replace = [&](std::size_t i, PyObject* object) {
+        char* cell = first + i * stride;
+        PyObject* before = nullptr;
+        std::memcpy(&before, cell, sizeof before);
+        Py_INCREF(object);
+        std::memcpy(cell, &object, sizeof object);
         Py_XDECREF(before);
-    }
+    };
+    const py::str empty("");
+    for (std::size_t i = 0; i < n; ++i)
+        replace(i, empty.ptr());
     std::unordered_map<std::string, py::str> distinct;
     for (const auto& [i, text] : messages) {
         auto it = distinct.find(text);
         if (it == distinct.end())
             it = distinct.emplace(text, py::str(text)).first;
-        PyObject* old = cells[i];
-        cells[i] = it->second.inc_ref().ptr();
-        Py_XDECREF(old);
+        replace(i, it->second.ptr());
     }
+}
+
+// An object array of SHAPE holding "" everywhere but at the given elements.
+py::object message_array(const Shape& shape, const std::vector<std::pair<std::size_t, std::string>>& messages)
+{
+    py::array out(py::dtype("O"), shape);
+    write_messages(static_cast<char*>(out.mutable_data()), sizeof(PyObject*), static_cast<std::size_t>(out.size()),
+                   messages);
     return out;
+}
+
+// The byte offset of the field NAME in the record dtype RECORD, which must be
+// of KIND and SIZE bytes (the package's record of every output).
+std::size_t record_offset(const py::dtype& record, const char* name, char kind, py::ssize_t size)
+{
+    const py::dict fields = record.attr("fields");
+    if (!fields.contains(name))
+        throw std::logic_error(std::string("the record has no field ") + name);
+    const py::tuple field = fields[name];
+    const py::dtype type = field[0];
+    if (type.kind() != kind || type.itemsize() != size || !type.attr("isnative").cast<bool>())
+        throw std::logic_error(std::string("the record's field ") + name + " is not of the outputs' type");
+    return field[1].cast<std::size_t>();
 }
 
 // ------------------------------------------------------------------ one state as the package's State
@@ -353,8 +380,9 @@ auto unlocked(Work work)
 // The state from the given properties (None for those not given): a dict of
 // the fields as floats with the status and message for numbers, as arrays of
 // the broadcast shape for arrays. A refused single state raises ValueError.
-py::dict state(py::object tdb, py::object twb, py::object phi, py::object h, py::object w, py::object v,
-               py::object tdp, py::object pv, py::object p, py::object elevation, py::object threads)
+py::object state(py::object tdb, py::object twb, py::object phi, py::object h, py::object w, py::object v,
+                 py::object tdp, py::object pv, py::object p, py::object elevation, py::object threads,
+                 py::object record)
 {
     std::vector<std::pair<std::string, py::handle>> properties;
     const std::pair<const char*, py::handle> given[] = {{"tdb", tdb}, {"twb", twb}, {"phi", phi}, {"h", h},
@@ -424,16 +452,33 @@ py::dict state(py::object tdb, py::object twb, py::object phi, py::object h, py:
     // Every output is allocated before the computation starts, so that one
     // too large for memory raises MemoryError at once.
     StateOutputs out;
+    const unsigned threads_used = workers(asked_threads);
+    const StopRequest stop = stop_on_interrupt();
+    if (!record.is_none()) {
+        // One array of records, every output side by side (a Dask chunk's
+        // result): made by the array API, whose object cells start NULL,
+        // where numpy.empty would first set each to None, one record at a
+        // time, at a cost near that of a state.
+        const py::dtype type = py::dtype::from_args(record);
+        py::array records(type, shape);
+        char* first = static_cast<char*>(records.mutable_data());
+        out.field_stride = out.status_stride = static_cast<std::size_t>(type.itemsize());
+        for (int f = 0; f < FIELD_COUNT; ++f)
+            out.field[f] = first + record_offset(type, FIELD_NAMES[f], 'f', sizeof(double));
+        out.status = first + record_offset(type, "status", 'U', STATUS_WIDTH * sizeof(char32_t));
+        char* message = first + record_offset(type, "message", 'O', sizeof(PyObject*));
+        const auto messages = unlocked([&] { return compute_states(job, out, threads_used, stop); });
+        write_messages(message, out.field_stride, job.n, messages);
+        return records;
+    }
     std::array<py::array_t<double>, FIELD_COUNT> fields;
     for (int f = 0; f < FIELD_COUNT; ++f) {
         fields[f] = py::array_t<double>(shape);
-        out.field[f] = fields[f].mutable_data();
+        out.field[f] = reinterpret_cast<char*>(fields[f].mutable_data());
     }
     py::array status = status_array(shape);
-    out.status = static_cast<char32_t*>(status.mutable_data());
+    out.status = static_cast<char*>(status.mutable_data());
 
-    const unsigned threads_used = workers(asked_threads);
-    const StopRequest stop = stop_on_interrupt();
     const auto messages = unlocked([&] { return compute_states(job, out, threads_used, stop); });
 
     for (int f = 0; f < FIELD_COUNT; ++f)
@@ -543,8 +588,9 @@ PYBIND11_MODULE(_core, m)
     m.def("state", &core::state, py::kw_only(), arg("tdb") = none, arg("twb") = none, arg("phi") = none,
           arg("h") = none, arg("w") = none, arg("v") = none, arg("tdp") = none, arg("pv") = none, arg("p") = none,
           arg("elevation") = none,
-          arg("threads") = none,
-          "The fields, status and message of the state (numbers) or states (arrays) from one input pair, as a dict.");
+          arg("threads") = none, arg("record") = none,
+          "The fields, status and message of the state (numbers) or states (arrays) from one input pair, as a dict; "
+          "for arrays with record (a structured dtype with a field of each), as one array of that dtype.");
 
     m.def("number_state", &core::number_state, arg("tdb"), arg("twb"), arg("phi"), arg("h"), arg("w"), arg("v"),
           arg("tdp"), arg("pv"), arg("p"), arg("elevation"), arg("threads"),

@@ -181,6 +181,7 @@ std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& 
 {
     // Each worker keeps the messages of its own pieces; merged at the end.
     std::vector<std::vector<std::pair<std::size_t, std::string>>> messages(workers_for(job.n, threads));
+    const bool packed = out.field_stride == sizeof(double);  // an array of its own per field
     parallel_for(job.n, threads, stop, [&](std::size_t begin, std::size_t end, unsigned worker) {
         double fields[FIELD_COUNT];
         std::string message;
@@ -192,9 +193,15 @@ std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& 
             // warning instead).
             if (st == ElementStatus::warning)
                 std::fill(fields, fields + FIELD_COUNT, NaN);
-            for (int f = 0; f < FIELD_COUNT; ++f)
-                out.field[f][i] = fields[f];
-            std::memcpy(out.status + i * STATUS_WIDTH, STATUS_TEXTS[static_cast<int>(st)].text,
+            if (packed) {
+                for (int f = 0; f < FIELD_COUNT; ++f)
+                    reinterpret_cast<double*>(out.field[f])[i] = fields[f];
+            } else {
+                // memcpy: a record's doubles need not lie on 8-byte boundaries.
+                for (int f = 0; f < FIELD_COUNT; ++f)
+                    std::memcpy(out.field[f] + i * out.field_stride, &fields[f], sizeof(double));
+            }
+            std::memcpy(out.status + i * out.status_stride, STATUS_TEXTS[static_cast<int>(st)].text,
                         sizeof(StatusText));
             if (!message.empty())
                 messages[worker].emplace_back(i, message);

@@ -47,11 +47,16 @@ struct StateJob {
 // (NumPy's '<U13'), the form the status array is written in.
 inline constexpr int STATUS_WIDTH = 13;
 
-// Where the results go: one array of N per field, and N status names of
-// STATUS_WIDTH characters each.
+// Where the results go: N values per field and N status names of
+// STATUS_WIDTH characters each, element i of each at its first element plus
+// i times the stride in bytes: an array of its own per output (the strides
+// of contiguous arrays, the default), or one record per element holding
+// them all side by side (the record's size as every stride).
 struct StateOutputs {
-    double* field[FIELD_COUNT] = {};
-    char32_t* status = nullptr;
+    char* field[FIELD_COUNT] = {};
+    std::size_t field_stride = sizeof(double);
+    char* status = nullptr;
+    std::size_t status_stride = STATUS_WIDTH * sizeof(char32_t);
 };
 
 // Asked between pieces of work, on the calling thread, whether the caller

@@ -118,6 +118,11 @@ def test_dask_arrays_stay_lazy_and_are_computed_chunk_by_chunk():
     assert_same(r.compute(), want)
     twb, h = dask.compute(r.twb, r.h)
     assert np.array_equal(bits(twb), bits(want.twb)) and np.array_equal(bits(h), bits(want.h))
+    # The record a chunk's task fills: statuses and messages too (the grid
+    # has a refusal and fog), and a chunk of a single element.
+    for chunks in ((1, 2), (1, 1)):
+        r = nimbaris.state(tdb=da.from_array(TDB, chunks=chunks), tdp=da.from_array(TDP, chunks=chunks[1]))
+        assert_same(r.compute(), nimbaris.state(tdb=TDB, tdp=TDP))
     # Nothing is computed before it is asked for: an input that fails when
     # computed goes in without a word.
     failing = tdb.map_blocks(lambda b: 1 / 0, dtype=float)
@@ -127,6 +132,15 @@ def test_dask_arrays_stay_lazy_and_are_computed_chunk_by_chunk():
     # Argument errors come at once, not at compute time.
     with pytest.raises(TypeError, match="phi must be a number or an array of numbers, not an array of bool"):
         nimbaris.state(tdb=tdb, phi=da.zeros(3, dtype=bool))
+    with pytest.raises(ValueError, match=r"tdb of shape \(10, 100\) and phi of shape \(3,\) do not broadcast"):
+        nimbaris.state(tdb=tdb, phi=np.zeros(3))
+    # Beside NumPy arrays and numbers, and of no dimensions (a lazy number).
+    for lazy, plain in [({"tdb": tdb, "phi": phi.compute()}, {"tdb": tdb.compute(), "phi": phi.compute()}),
+                        ({"tdb": da.from_array(np.array(250.0)), "phi": 0.5}, {"tdb": np.array([250.0]), "phi": 0.5}),
+                        ({"tdb": da.from_array(np.array(20.0)), "phi": da.from_array(np.array(0.5))},
+                         {"tdb": np.array([20.0]), "phi": 0.5})]:
+        got, want = nimbaris.state(**lazy).compute(), nimbaris.state(**plain)
+        assert_same({name: np.reshape(getattr(got, name), np.shape(want.status)) for name in OUTPUTS}, want)
     # The one-value functions stay lazy too.
     ps = nimbaris.saturation_pressure(tdb)
     assert isinstance(ps, da.Array) and np.array_equal(bits(ps.compute()), bits(nimbaris.saturation_pressure(tdb.compute())))
