@@ -113,6 +113,11 @@ bool engine_state(const Entry& e, PropertySet& s)
     s.PHI = e.PHI;
     s.VOL = e.VOL;
     s.ENTH = e.ENTH;
+    // W of the dry bulb with dew point pair was formed from the dew point
+    // given: the dew-point solver takes it back as it is where it meets the
+    // solver's own test, instead of solving for it again.
+    if (e.option == OPTION_TDB_TDP)
+        s.TDP = e.TDP;
     // A wet bulb within its margin above the dry bulb: saturated air.
     if (e.option == 1 && s.TWB > s.TDB)
         s.TWB = s.TDB;

@@ -79,8 +79,18 @@ TEST(DewPointPair, IsTheStateOfTheHumidityRatioAtTheDewPoint)
         const Outcome by_w = state_from_tdb_w(c.tdb, w, c.p);  // W below 1 here
         ASSERT_EQ(by_tdp.status, c.status) << by_tdp.refusal.message;
         EXPECT_EQ(by_w.status, c.status);
-        expect_same_state(by_tdp.state, by_w.state, 1e-12);
+        // The dew point given comes back as it was given where the dew-point
+        // solver's own test accepts it; by the humidity ratio it is solved
+        // for, to within that solver's tolerance. All else is the same air.
+        State solved = by_w.state;
+        solved.tdp = by_tdp.state.tdp;
+        expect_same_state(by_tdp.state, solved, 1e-12);
         EXPECT_NEAR(by_tdp.state.tdp, c.tdp, c.tdp_tolerance);
+        EXPECT_NEAR(by_w.state.tdp, c.tdp, c.tdp_tolerance);
+        // Within the ice equation's range the solver's test takes it as given.
+        if (c.tdp >= -100.0 && c.tdp_tolerance < 1e-3 && c.status == Status::ok) {
+            EXPECT_EQ(by_tdp.state.tdp, c.tdp);
+        }
 
         const Outcome by_number = state_from(InputPair::tdb_tdp, c.tdb, c.tdp, c.p);
         EXPECT_EQ(by_number.state.w, by_tdp.state.w);
