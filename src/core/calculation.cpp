@@ -262,8 +262,13 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
 
     // Above the boiling point the saturation pressure is capped at the total
     // pressure and the relative humidity is taken as 0. (The test in kPa is
-    // the results table's, kept for its rounding.)
-    const bool above_boiling = state.psat / 1000.0 == e.kpa || at_or_above_saturation(state.tdb, e.pa);
+    // the results table's, kept for its rounding.) Every input pair returns
+    // VIRCOE's capped saturation pressure at the dry bulb it returns, so one
+    // below p from a solve without a warning is short of the boiling point;
+    // otherwise the dry bulb is tested.
+    const bool below_cap = warnings.empty() && state.psat < e.pa;
+    const bool above_boiling =
+        state.psat / 1000.0 == e.kpa || (!below_cap && at_or_above_saturation(state.tdb, e.pa));
     if (above_boiling)
         state.phi = 0.0;
 
