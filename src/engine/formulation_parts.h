@@ -16,6 +16,13 @@ namespace nimbaris::engine::detail {
 //   hc     kJ/kg  out  enthalpy of the liquid or the ice
 void condensed_phase(double t, int phase, double& ps, double& hc);
 
+// NBSWAT's outputs for the condensed phase alone, the same bits: without the
+// saturated vapour (its volume, enthalpy and entropy cost an exp and the most
+// of NBSWAT), for callers that throw those away.
+//   vc     m³/kg       out  specific volume of the liquid or the ice
+//   sc     kJ/(kg·K)   out  entropy of the liquid or the ice
+void condensed_phase(double t, int phase, double& ps, double& vc, double& hc, double& sc);
+
 // The moist-air enthalpy h of MSTAIR (kJ/kg dry air, or J/mol without dry
 // air), without the volumes and the entropies; it sends the warnings MSTAIR
 // would send and counts as an MSTAIR call. Needs VIRCOE for the same t.

@@ -198,18 +198,20 @@ namespace {
 
 // WATPRP and ICEPRP with ln T, e3645 = exp(3645.09/T), and the saturation
 // pressure ps of the phase when at_hand (else formed here from its exponent,
-// which the vapour's entropy takes as ln ps either way).
+// which the vapour's entropy takes as ln ps either way); without vapour, vg,
+// hg and sg are left unwritten (and e3645 unread).
 struct AtT {
     double lnT, e3645;
     bool at_hand;
     double ps;
 };
 
+template <bool vapour = true>
 void liquid_properties(double T, double k, const AtT& at, double& ps, double& vf, double& vg, double& hf,
                        double& hg, double& sf, double& sg)
 {
     const double lnT = at.lnT;
-    const double ln_ps = detail::liquid_ln_ps(T, lnT);
+    const double ln_ps = at.at_hand && !vapour ? 0.0 : detail::liquid_ln_ps(T, lnT);
     ps = at.at_hand ? at.ps : std::exp(ln_ps);
     const double dps = liquid_saturation_slope(T, k, ps);
     vf = liquid_volume(T);
@@ -226,14 +228,16 @@ void liquid_properties(double T, double k, const AtT& at, double& ps, double& vf
         }
     }
 
-    saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
+    if constexpr (vapour)
+        saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
 }
 
+template <bool vapour = true>
 void ice_properties(double T, double k, const AtT& at, double& ps, double& vi, double& vg, double& hi,
                     double& hg, double& si, double& sg)
 {
     const double lnT = at.lnT;
-    const double ln_ps = detail::ice_ln_ps(T, lnT);
+    const double ln_ps = at.at_hand && !vapour ? 0.0 : detail::ice_ln_ps(T, lnT);
     ps = at.at_hand ? at.ps : std::exp(ln_ps);
     vi = power_series(ICE_V, T);
     hi = ice_enthalpy(T, ps);
@@ -241,7 +245,8 @@ void ice_properties(double T, double k, const AtT& at, double& ps, double& vi, d
     si = -4.470727 + 0.274292 * lnT + 0.00582109 * T + 1.625155e-06 * (T * T)
          + 0.001 * (101325.0 - ps) * (7.43288e-10 * T - 2.49936e-08);
 
-    saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
+    if constexpr (vapour)
+        saturated_vapour(T, k, ps, lnT, ln_ps, at.e3645, vg, hg, sg);
 }
 
 }  // namespace
@@ -322,6 +327,19 @@ void condensed_phase(double t, int phase, double& ps, double& hc)
         ps = v && !v->liquid ? v->ps_own : ice_saturation_pressure(T);
         hc = ice_enthalpy(T, ps);
     }
+}
+
+void condensed_phase(double t, int phase, double& ps, double& vc, double& hc, double& sc)
+{
+    const double T = t + 273.15;
+    const VirialResult* v = FORMULATION_MEMO.vircoe.find_at(t);
+    const bool liquid = phase == 2;
+    const AtT at{std::log(T), 0.0, v && v->liquid == liquid, v ? v->ps_own : 0.0};
+    double vg = 0.0, hg = 0.0, sg = 0.0;  // not formed
+    if (liquid)
+        liquid_properties<false>(T, 1.0, at, ps, vc, vg, hc, hg, sc, sg);
+    else
+        ice_properties<false>(T, 1.0, at, ps, vc, vg, hc, hg, sc, sg);
 }
 
 }  // namespace detail

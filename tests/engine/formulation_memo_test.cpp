@@ -205,7 +205,7 @@ TEST(FormulationMemo, BalanceTakenAgainIsTheBalanceFormedAfresh)
 // The saturated water substance NBSWAT forms with VIRCOE's saturation pressure
 // and exponential at t is the one WATPRP and ICEPRP form from T alone, on
 // either side of the phase VIRCOE picked (supercooled liquid asked for where
-// VIRCOE took ice, ice where it took liquid).
+// VIRCOE took ice, ice where it took liquid); so is its condensed phase alone.
 TEST(FormulationMemo, SaturatedWaterAfterVircoeIsTheDirectEvaluation)
 {
     for (double t : {-40.0, -5.0, 0.005, 25.0, 150.0}) {
@@ -221,6 +221,22 @@ TEST(FormulationMemo, SaturatedWaterAfterVircoeIsTheDirectEvaluation)
                 ICEPRP(T, 1.0, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
             for (int i = 0; i < 7; ++i)
                 EXPECT_EQ(bits(w[i]), bits(d[i])) << t << " C, phase " << phase << ", output " << i;
+            // The condensed phase alone: at t after VIRCOE, and at a
+            // temperature nothing has evaluated.
+            double c[4];
+            detail::condensed_phase(t, phase, c[0], c[1], c[2], c[3]);
+            const double at_t[] = {w[0], w[1], w[3], w[5]};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(bits(c[i]), bits(at_t[i])) << t << " C, phase " << phase << ", part " << i;
+            const double t_new = t + 0.0123;
+            detail::condensed_phase(t_new, phase, c[0], c[1], c[2], c[3]);
+            if (phase == 2)
+                WATPRP(t_new + 273.15, 1.0, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
+            else
+                ICEPRP(t_new + 273.15, 1.0, d[0], d[1], d[2], d[3], d[4], d[5], d[6]);
+            const double direct[] = {d[0], d[1], d[3], d[5]};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(bits(c[i]), bits(direct[i])) << t_new << " C, phase " << phase << ", part " << i;
         }
     }
 }
