@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 
 namespace nimbaris::engine::detail {
 
@@ -22,8 +23,7 @@ Condensate condensate_at(double t, double P)
 {
     Condensate c;
     c.liquid = liquid_phase(t, P);
-    double vg = 0.0, hg = 0.0, sg = 0.0;
-    NBSWAT(t, c.ps, c.v, vg, c.h, hg, c.s, sg, c.liquid ? 2 : 1);
+    condensed_phase(t, c.liquid ? 2 : 1, c.ps, c.v, c.h, c.s);
     return c;
 }
 
@@ -79,10 +79,10 @@ EquilibriumAir equilibrium(double t, double P, double W, double liquid_share, bo
             e.s += condensed * c.s;
             return e;
         }
-        double ps = 0.0, vc = 0.0, vg = 0.0, hc = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
+        double ps = 0.0, vc = 0.0, hc = 0.0, sc = 0.0;
         for (int phase : {2, 1}) {
             const double share = phase == 2 ? liquid_share : 1.0 - liquid_share;
-            NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, phase);
+            condensed_phase(t, phase, ps, vc, hc, sc);
             e.v += share * condensed * vc;
             e.h += share * condensed * hc;
             e.s += share * condensed * sc;

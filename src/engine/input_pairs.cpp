@@ -58,8 +58,7 @@ struct CondensedPhase {
 CondensedPhase condensed_phase(double t, double P)
 {
     CondensedPhase c;
-    double vc = 0.0, vg = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
-    NBSWAT(t, c.ps, vc, vg, c.hc, hg, sc, sg, detail::liquid_phase(t, P) ? 2 : 1);
+    detail::condensed_phase(t, detail::liquid_phase(t, P) ? 2 : 1, c.ps, c.hc);
     return c;
 }
 
