@@ -81,9 +81,20 @@ double solve_freezing_point(double p)
     // ln(ps over liquid) - ln(ps over ice), which leaves out the enhancement
     // factors' share. From 1.5 kPa up they start from the first estimate and
     // take the secant through the last two points after the first step, so
-    // that the root is reached in two or three evaluations; below, where
+    // that the root is reached in two evaluations; below, where
     // saturated air is nearly pure vapour and the difference barely has a
     // root, from the triple point on the pure phases' slope alone.
+    //
+    // The secant's root is off the difference's root by the curvature the
+    // line misses: by about |F''/F'|/2·|(t - t_a)·(t - t_b)|, with t_a and
+    // t_b the two points of the secant. The difference goes nearly as
+    // (latent heat of fusion)/R·(1/T - 1/T_f), whose |F''/F'| is 2/T, under
+    // 0.008/K; taken as 1/K, a secant root whose bound lies below the
+    // tolerance is the freezing point without evaluating it again. From the
+    // first estimate (4e-6 K off) that saves the third evaluation, which
+    // only confirmed the root.
+    constexpr double TOLERANCE = 1e-12;  // K
+    constexpr double CURVATURE_BOUND = 1.0;  // 1/K, bounds |F''/F'|
     const bool fitted = p >= FITTED_FROM;
     double t = fitted ? first_estimate(p) : TRIPLE_POINT_C;
     double t_last = NAN;
@@ -92,15 +103,19 @@ double solve_freezing_point(double p)
         const double F = saturation_difference(t, p);
         const double T = t + 273.15;
         double D = fitted ? (F - F_last) / (t - t_last) : NAN;
-        if (!std::isfinite(D) || D == 0.0)
+        const bool secant = std::isfinite(D) && D != 0.0;
+        if (!secant)
             D = detail::liquid_ln_ps_slope(T) - detail::ice_ln_ps_slope(T);
         const double step = F / D;
         if (!std::isfinite(step) || std::fabs(t - step) > 5.0)
             return ICE_POINT;
+        const double t_before = t_last;
         t_last = t;
         F_last = F;
         t -= step;
-        if (std::fabs(step) < 1e-12)
+        if (std::fabs(step) < TOLERANCE)
+            break;
+        if (secant && 0.5 * CURVATURE_BOUND * std::fabs((t - t_before) * (t - t_last)) < TOLERANCE)
             break;
     }
     // Near the triple-point pressure (below about 1 kPa) saturated air is

@@ -181,7 +181,7 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
 //   the last trial point and PSATWB the pure-phase saturation pressure there.
 //
 // The side of tf, without forming tf where it is sure (tf is a root-finding of
-// its own at every new pressure, two or three saturated-air evaluations of
+// its own at every new pressure, two saturated-air evaluations of
 // each phase, and the balance at its ends two more):
 // - Air whose dew point lies above the band FREEZING_BAND_LOW to _HIGH that
 //   holds tf at every working pressure has its wet bulb on the liquid side.
