@@ -28,8 +28,8 @@ constexpr double STEAM_W = 1.0;
 // freezing point, ice otherwise), for a point that HWHSWS could not evaluate.
 double pure_saturation_pressure(double t, double P)
 {
-    double ps = 0.0, vc = 0.0, vg = 0.0, hc = 0.0, hg = 0.0, sc = 0.0, sg = 0.0;
-    NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, detail::liquid_phase(t, P) ? 2 : 1);
+    double ps = 0.0, hc = 0.0;
+    detail::condensed_phase(t, detail::liquid_phase(t, P) ? 2 : 1, ps, hc);
     return ps;
 }
 
