@@ -30,8 +30,9 @@ double moist_air_enthalpy(double t, double p, double xa, double xw);
 
 // The same enthalpy without a VIRCOE call before: it sets PHYCON and VIRDAT
 // for t itself (as VIRCOE would, bit for bit), without the saturation
-// pressure VIRCOE forms too, and keeps nothing in the formulation memo. For
-// the heat capacity, whose two temperatures nothing else evaluates.
+// pressure VIRCOE forms too, and keeps nothing in the formulation memo: the
+// enthalpy at temperatures no state evaluates, such as the differences the
+// heat capacity's closed form is checked against.
 double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw);
 
 // The volume and enthalpy of MSTAIR at one point, and what its entropy needs
