@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>  // mkdtemp
+
 #include "batch/csv.h"
 #include "batch/run.h"
 #include "core/property_row.h"
@@ -155,8 +157,11 @@ std::string read(const std::filesystem::path& file)
 // draws the same state given by its humidity ratio.
 TEST(BatchDewPoint, TheChartDrawsTheStatesLikeTheOthers)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nimbaris_batch_dew_point_chart";
-    std::filesystem::create_directories(dir);
+    // A directory of this run's own, so that runs side by side cannot
+    // overwrite each other's charts.
+    char tmpl[] = "/tmp/nimbaris_batch_dew_point_chart_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
     const double w1 = state_from_tdb_tdp(22.0, 12.0, 101325.0).state.w;
     const double w2 = state_from_tdb_pv(30.0, 2000.0, 101325.0).state.w;
     const auto chart_of = [&](const std::string& name, const std::string& input) {
