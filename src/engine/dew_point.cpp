@@ -94,17 +94,49 @@ SaturatedW saturated_w(double t, double P)
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
-// ln ps of the pure condensed phase at t and its slope d(ln ps)/dT.
+// ln ps of the pure condensed phase and its slope d(ln ps)/dT at one point,
+// with the point's T and ln T.
 struct LnPs {
     double value;
     double slope;  // 1/K
 };
 
-LnPs ln_ps(double t, bool liquid)
+struct PhasePoint {
+    double t;    // °C
+    double T;    // K, t + 273.15
+    double lnT;  // ln T
+    LnPs l;
+};
+
+LnPs ln_ps_of(double T, double lnT, bool liquid)
+{
+    return liquid ? LnPs{detail::liquid_ln_ps(T, lnT), detail::liquid_ln_ps_slope(T)}
+                  : LnPs{detail::ice_ln_ps(T, lnT), detail::ice_ln_ps_slope(T)};
+}
+
+PhasePoint phase_point(double t, bool liquid)
 {
     const double T = t + 273.15;
-    return liquid ? LnPs{detail::liquid_ln_ps(T), detail::liquid_ln_ps_slope(T)}
-                  : LnPs{detail::ice_ln_ps(T), detail::ice_ln_ps_slope(T)};
+    const double lnT = std::log(T);
+    return {t, T, lnT, ln_ps_of(T, lnT, liquid)};
+}
+
+// Below this relative change of T, ln T moves by the series of ln(1 + x) to
+// x⁴, whose remainder (below x⁵/5, 2e-16) lies under the rounding of ln T
+// (at least 4.4 at the dew-point floor): the Newton steps of the inversion
+// take no logarithm once they are within a few tenths of a kelvin.
+constexpr double LN_T_SERIES_LIMIT = 1e-3;
+
+// The point at t from the point p of the same phase: ln T by the series from
+// p's where t lies close to it and `series` allows, else by the logarithm.
+PhasePoint moved(const PhasePoint& p, double t, bool liquid, bool series)
+{
+    const double T = t + 273.15;
+    const double x = (T - p.T) / p.T;
+    const double lnT = series && std::fabs(x) <= LN_T_SERIES_LIMIT
+                           ? p.lnT + x * (1.0 - x * (1.0 / 2.0 - x * (1.0 / 3.0 - x * (1.0 / 4.0))))
+                           : std::log(T);
+    return {t, T, lnT, ln_ps_of(T, lnT, liquid)};
 }
 
 // ln f taken as g + g_slope·(t - t_at): the enhancement factor's logarithm
@@ -115,37 +147,40 @@ struct LnEnhancement {
     double t_at = 0.0;     // °C
 };
 
-// ln f of saturated air at total pressure P (Pa) by the linear fits of Buck
+// The enhancement factor f of saturated air at total pressure P (Pa) by the linear fits of Buck
 // (1981, "New equations for computing vapor pressure and enhancement factor",
 // J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water,
 // 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
-double buck_ln_f(double P, bool liquid)
+double buck_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;
-    return std::log(liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa);
+    return liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa;
 }
 
 // The t (°C) at which ln ps(t) + ln f(t) = target over one phase, by Newton
-// steps on the closed form from t; NaN when they leave the finite numbers.
-// The sum rises with t by the slope of ln ps (positive at every temperature
-// of the formulation, extrapolations included), which ln f barely changes.
-double inverted(double target, double t, bool liquid, const LnEnhancement& f)
+// steps on the closed form from the point `from` of that phase; NaN when they
+// leave the finite numbers. The sum rises with t by the slope of ln ps
+// (positive at every temperature of the formulation, extrapolations
+// included), which ln f barely changes. `series` as for moved().
+double inverted(double target, const PhasePoint& from, bool liquid, const LnEnhancement& f, bool series)
 {
     constexpr int STEPS = 8;
+    PhasePoint at = from;
     for (int k = 0; k < STEPS; ++k) {
-        const LnPs l = ln_ps(t, liquid);
-        const double slope = l.slope + f.g_slope;
-        const double step = (l.value + f.g + f.g_slope * (t - f.t_at) - target) / slope;
-        t -= step;
-        if (!std::isfinite(t))
+        const double t = at.t;
+        const double slope = at.l.slope + f.g_slope;
+        const double step = (at.l.value + f.g + f.g_slope * (t - f.t_at) - target) / slope;
+        const double next = t - step;
+        if (!std::isfinite(next))
             return NAN;
         // The closed form's curvature over its slope is about 1/T, so after
         // a step below a microkelvin the next would be below 1e-14 K, under
         // the last place of T: it is not taken.
-        if (std::fabs(step) < 1e-6)
-            break;
+        if (std::fabs(step) < 1e-6 || k + 1 == STEPS)
+            return next;
+        at = moved(at, next, liquid, series);
     }
-    return t;
+    return at.t;
 }
 
 }  // namespace
@@ -205,6 +240,14 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // point to the boiling limit.
     const double xw = W / (MOLAR_MASS_RATIO + W);
     const double target = std::log(xw * P);
+    // Air of more than a kilogram of vapour per kilogram of dry air has its
+    // dew point within a hair of the saturation temperature, W above some
+    // 1e7 kg/kg within the last bits of it, where the saturation humidity
+    // ratio has its pole: there whether the iteration ends on its test, on
+    // the secant's bound or at its step limit turns on the last bits of
+    // every step. So there the steps take the plain logarithms, one for each
+    // term, and the series that spares most of them elsewhere is not used.
+    const bool plain = !(W <= 1.0);
 
     // The ideal-gas estimate, then the saturation temperature of the
     // vapour's partial pressure over the pure phase, enhanced by Buck's
@@ -212,7 +255,10 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // point at atmospheric pressure.
     const double estimate = ideal_gas_dew_point(P, W);
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
-    const double pure = inverted(target, estimate, liquid_estimate, {buck_ln_f(P, liquid_estimate)});
+    const double f_buck = buck_f(P, liquid_estimate);
+    const PhasePoint start = phase_point(estimate, liquid_estimate);
+    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false)
+                              : inverted(std::log(xw * P / f_buck), start, liquid_estimate, {}, true);
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
     double warm = INFINITY;         // too warm (or no saturated air)
@@ -269,8 +315,10 @@ void dew_point_near(double P, double W, double guess, double& TDP)
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
         const bool liquid = detail::liquid_phase(TDP, P);
-        const LnPs l = ln_ps(TDP, liquid);
-        LnEnhancement f{std::log(here.xws) - l.value + std::log(P), 0.0, TDP};
+        const PhasePoint at = phase_point(TDP, liquid);
+        const LnPs& l = at.l;
+        LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
+                        0.0, TDP};
         const bool secant = have_previous && liquid_previous == liquid && t_previous != TDP;
         if (secant) {
             const double s = (f.g - g_previous) / (TDP - t_previous);
@@ -282,7 +330,7 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         g_previous = f.g;
         liquid_previous = liquid;
 
-        double next = inverted(target, TDP, liquid, f);
+        double next = inverted(target, at, liquid, f, !plain);
         if (!std::isfinite(next)) {
             // The Newton step on ln xws with the slope of ln ps.
             const double F = std::log(here.xws / xw);
