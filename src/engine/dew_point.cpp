@@ -51,8 +51,9 @@ constexpr double ICE_ANCHOR_T = 173.15;    // K
 constexpr double ICE_ANCHOR_PS = 0.0014051;  // Pa
 constexpr double SUBLIMATION_OVER_R = 6150.0;  // K
 
-// Pa per inch of mercury.
+// Pa per inch of mercury, and its logarithm.
 constexpr double PA_PER_INHG = 3386.389;
+constexpr double LN_PA_PER_INHG = 8.127519440914172;
 
 // Ideal-gas dew point in °C: a fit of the saturation temperature in °F to the
 // logarithm of the vapour partial pressure in inches of mercury. The molar
@@ -61,10 +62,12 @@ constexpr double PA_PER_INHG = 3386.389;
 // parabola in alpha, so for vapour pressures below about 0.003 Pa it turns and
 // climbs again (W = 1e-10 at 101325 Pa gave about 86 °C, W below 5.5e-11
 // more than 100 °C); there the estimate comes from the line over ice instead.
-double ideal_gas_dew_point(double P, double W)
+// alpha is ln(pw / 1 inHg) when the caller has it, else NaN.
+double ideal_gas_dew_point(double P, double W, double alpha)
 {
     const double pw = P * W / (0.62198 + W);  // Pa
-    const double alpha = std::log(pw * (1.0 / PA_PER_INHG));
+    if (std::isnan(alpha))
+        alpha = std::log(pw * (1.0 / PA_PER_INHG));
     if (alpha < COLD_FIT_VERTEX) {
         const double T = 1.0 / (1.0 / ICE_ANCHOR_T - std::log(pw / ICE_ANCHOR_PS) / SUBLIMATION_OVER_R);
         return T - 273.15;
@@ -253,12 +256,22 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // vapour's partial pressure over the pure phase, enhanced by Buck's
     // linear fit of f in the pressure: within a few millikelvin of the dew
     // point at atmospheric pressure.
-    const double estimate = ideal_gas_dew_point(P, W);
+    // The fit's alpha from the target: pw/(xw·P) = (EPSMW + W)/(0.62198 + W)
+    // = 1 + x with |x| below 6e-5, whose logarithm x - x²/2 leaves out less
+    // than 1e-13.
+    const double x_fit = (MOLAR_MASS_RATIO - 0.62198) / (0.62198 + W);
+    const double estimate = ideal_gas_dew_point(
+        P, W, plain ? NAN : target + x_fit * (1.0 - 0.5 * x_fit) - LN_PA_PER_INHG);
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
     const double f_buck = buck_f(P, liquid_estimate);
     const PhasePoint start = phase_point(estimate, liquid_estimate);
+    // ln f of the fit by its series in f - 1 (at most 0.004 at atmospheric
+    // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
+    // under the fit's own departure from the formulation (some 1e-4).
+    const double y_buck = f_buck - 1.0;
+    const double ln_buck = y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
     const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false)
-                              : inverted(std::log(xw * P / f_buck), start, liquid_estimate, {}, true);
+                              : inverted(target - ln_buck, start, liquid_estimate, {}, true);
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
     double warm = INFINITY;         // too warm (or no saturated air)
