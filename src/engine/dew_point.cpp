@@ -164,11 +164,15 @@ double buck_f(double P, bool liquid)
 // steps on the closed form from the point `from` of that phase; NaN when they
 // leave the finite numbers. The sum rises with t by the slope of ln ps
 // (positive at every temperature of the formulation, extrapolations
-// included), which ln f barely changes. `series` as for moved().
-double inverted(double target, const PhasePoint& from, bool liquid, const LnEnhancement& f, bool series)
+// included), which ln f barely changes. `series` as for moved(); `last` is
+// the point of the last step, from which the result's ln T follows by the
+// series when the result is evaluated.
+double inverted(double target, const PhasePoint& from, bool liquid, const LnEnhancement& f, bool series,
+                PhasePoint& last)
 {
     constexpr int STEPS = 8;
-    PhasePoint at = from;
+    PhasePoint& at = last;
+    at = from;
     for (int k = 0; k < STEPS; ++k) {
         const double t = at.t;
         const double slope = at.l.slope + f.g_slope;
@@ -270,18 +274,24 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // under the fit's own departure from the formulation (some 1e-4).
     const double y_buck = f_buck - 1.0;
     const double ln_buck = y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
-    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false)
-                              : inverted(target - ln_buck, start, liquid_estimate, {}, true);
+    PhasePoint last = start;  // the last step's point of the last inversion
+    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last)
+                              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last);
+    double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
     double warm = INFINITY;         // too warm (or no saturated air)
     TDP = std::isfinite(pure) ? pure : estimate;
 
     const auto note = [&](double t, const SaturatedW& s) {
-        if (!s.defined || s.Ws > W)
-            warm = std::fmin(warm, t);
-        else if (s.Ws < W)
-            cold = std::fmax(cold, t);
+        // (As fmin and fmax, which keep the bound when t is not a number.)
+        if (!s.defined || s.Ws > W) {
+            if (t < warm)
+                warm = t;
+        } else if (s.Ws < W) {
+            if (t > cold)
+                cold = t;
+        }
     };
     // Replaces a point outside the bracket by its midpoint; false when W lies
     // below the saturation humidity ratio of the floor.
@@ -328,7 +338,7 @@ void dew_point_near(double P, double W, double guess, double& TDP)
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
         const bool liquid = detail::liquid_phase(TDP, P);
-        const PhasePoint at = phase_point(TDP, liquid);
+        const PhasePoint at = !plain && TDP == inverted_to ? moved(last, TDP, liquid, true) : phase_point(TDP, liquid);
         const LnPs& l = at.l;
         LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
                         0.0, TDP};
@@ -343,7 +353,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         g_previous = f.g;
         liquid_previous = liquid;
 
-        double next = inverted(target, at, liquid, f, !plain);
+        double next = inverted(target, at, liquid, f, !plain, last);
+        inverted_to = next;
         if (!std::isfinite(next)) {
             // The Newton step on ln xws with the slope of ln ps.
             const double F = std::log(here.xws / xw);
