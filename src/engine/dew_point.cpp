@@ -11,7 +11,8 @@
 // ten-thousandth of the temperature dependence; ln f changes by about 1e-5
 // per kelvin at atmospheric pressure. So each step inverts the saturation-
 // pressure equation exactly (a few Newton steps on the closed form, no
-// formulation call) with ln f taken from the points evaluated: constant from
+// formulation call, ln T carried from step to step by its series) with ln f
+// taken from the points evaluated: constant from
 // the first, then the secant through the last two. From an ideal-gas start
 // the second evaluation lies within some 1e-5 K of the root and the point the
 // secant then gives within far less than the tolerance, which it is returned
@@ -32,6 +33,18 @@ namespace {
 using detail::MOLAR_MASS_RATIO;
 
 constexpr int STEP_LIMIT = 20;
+
+// K: the steps of the inversion end after one below these (inverted()).
+// Below PLAIN_STOP the step left out would lie under 1.4e-14 K, under the
+// last place of T. Below STOP under 1.4e-12 K at the floor: ln xws then moves
+// by less than 1.3e-12 (its slope is at most 0.87/K there), which the error
+// bound of the iteration's last point leaves room for (it takes only half
+// the tolerance). The start needs to lie only well within the millikelvin
+// that Buck's fit of the enhancement factor puts it off the dew point: below
+// START_STOP the step left out is under 1.4e-6 K.
+constexpr double PLAIN_STOP = 1e-6;
+constexpr double STOP = 1e-5;
+constexpr double START_STOP = 0.01;
 
 // Relative tolerance on W. An absolute tolerance (1e-08 kg/kg) is coarser
 // than W itself for very dry air: W = 1e-08 at -50 °C stopped 3 K off its
@@ -166,9 +179,12 @@ double buck_f(double P, bool liquid)
 // (positive at every temperature of the formulation, extrapolations
 // included), which ln f barely changes. `series` as for moved(); `last` is
 // the point of the last step, from which the result's ln T follows by the
-// series when the result is evaluated.
+// series when the result is evaluated. The steps end after one below `stop`
+// (K): half the closed form's curvature over its slope is under 1.15/T over
+// either phase from the floor to 200 °C, so the step left out would move the
+// result by less than 1.15·stop²/T.
 double inverted(double target, const PhasePoint& from, bool liquid, const LnEnhancement& f, bool series,
-                PhasePoint& last)
+                PhasePoint& last, double stop)
 {
     constexpr int STEPS = 8;
     PhasePoint& at = last;
@@ -180,10 +196,7 @@ double inverted(double target, const PhasePoint& from, bool liquid, const LnEnha
         const double next = t - step;
         if (!std::isfinite(next))
             return NAN;
-        // The closed form's curvature over its slope is about 1/T, so after
-        // a step below a microkelvin the next would be below 1e-14 K, under
-        // the last place of T: it is not taken.
-        if (std::fabs(step) < 1e-6 || k + 1 == STEPS)
+        if (std::fabs(step) < stop || k + 1 == STEPS)
             return next;
         at = moved(at, next, liquid, series);
     }
@@ -275,8 +288,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const double y_buck = f_buck - 1.0;
     const double ln_buck = y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
     PhasePoint last = start;  // the last step's point of the last inversion
-    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last)
-                              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last);
+    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+                              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
@@ -353,7 +366,7 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         g_previous = f.g;
         liquid_previous = liquid;
 
-        double next = inverted(target, at, liquid, f, !plain, last);
+        double next = inverted(target, at, liquid, f, !plain, last, plain ? PLAIN_STOP : STOP);
         inverted_to = next;
         if (!std::isfinite(next)) {
             // The Newton step on ln xws with the slope of ln ps.
