@@ -163,10 +163,11 @@ struct LnEnhancement {
     double t_at = 0.0;     // °C
 };
 
-// The enhancement factor f of saturated air at total pressure P (Pa) by the linear fits of Buck
-// (1981, "New equations for computing vapor pressure and enhancement factor",
-// J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water,
-// 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
+// The enhancement factor f of saturated air at total pressure P (Pa) by the
+// linear fits of Buck (1981, "New equations for computing vapor pressure and
+// enhancement factor", J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 +
+// 3.46e-6·P over water, 1.0003 + 4.18e-6·P over ice, P in hPa), for the
+// start only.
 double buck_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;
@@ -286,10 +287,12 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
     // under the fit's own departure from the formulation (some 1e-4).
     const double y_buck = f_buck - 1.0;
-    const double ln_buck = y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
+    const double ln_buck =
+        y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
     PhasePoint last = start;  // the last step's point of the last inversion
-    const double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
-                              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+    const double pure =
+        plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
@@ -351,7 +354,9 @@ void dew_point_near(double P, double W, double guess, double& TDP)
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
         const bool liquid = detail::liquid_phase(TDP, P);
-        const PhasePoint at = !plain && TDP == inverted_to ? moved(last, TDP, liquid, true) : phase_point(TDP, liquid);
+        // ln T from the last step of the inversion that gave TDP.
+        const PhasePoint at =
+            !plain && TDP == inverted_to ? moved(last, TDP, liquid, true) : phase_point(TDP, liquid);
         const LnPs& l = at.l;
         LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
                         0.0, TDP};
