@@ -11,7 +11,8 @@
 // ten-thousandth of the temperature dependence; ln f changes by about 1e-5
 // per kelvin at atmospheric pressure. So each step inverts the saturation-
 // pressure equation exactly (a few Newton steps on the closed form, no
-// formulation call) with ln f taken from the points evaluated: constant from
+// formulation call, ln T carried from step to step by its series) with ln f
+// taken from the points evaluated: constant from
 // the first, then the secant through the last two. From an ideal-gas start
 // the second evaluation lies within some 1e-5 K of the root and the point the
 // secant then gives within far less than the tolerance, which it is returned
@@ -33,6 +34,18 @@ using detail::MOLAR_MASS_RATIO;
 
 constexpr int STEP_LIMIT = 20;
 
+// K: the steps of the inversion end after one below these (inverted()).
+// Below PLAIN_STOP the step left out would lie under 1.4e-14 K, under the
+// last place of T. Below STOP under 1.4e-12 K at the floor: ln xws then moves
+// by less than 1.3e-12 (its slope is at most 0.87/K there), which the error
+// bound of the iteration's last point leaves room for (it takes only half
+// the tolerance). The start needs to lie only well within the millikelvin
+// that Buck's fit of the enhancement factor puts it off the dew point: below
+// START_STOP the step left out is under 1.4e-6 K.
+constexpr double PLAIN_STOP = 1e-6;
+constexpr double STOP = 1e-5;
+constexpr double START_STOP = 0.01;
+
 // Relative tolerance on W. An absolute tolerance (1e-08 kg/kg) is coarser
 // than W itself for very dry air: W = 1e-08 at -50 °C stopped 3 K off its
 // frost point. Relative to W, the dew point is right to far below a
@@ -51,8 +64,9 @@ constexpr double ICE_ANCHOR_T = 173.15;    // K
 constexpr double ICE_ANCHOR_PS = 0.0014051;  // Pa
 constexpr double SUBLIMATION_OVER_R = 6150.0;  // K
 
-// Pa per inch of mercury.
+// Pa per inch of mercury, and its logarithm.
 constexpr double PA_PER_INHG = 3386.389;
+constexpr double LN_PA_PER_INHG = 8.127519440914172;
 
 // Ideal-gas dew point in °C: a fit of the saturation temperature in °F to the
 // logarithm of the vapour partial pressure in inches of mercury. The molar
@@ -61,10 +75,12 @@ constexpr double PA_PER_INHG = 3386.389;
 // parabola in alpha, so for vapour pressures below about 0.003 Pa it turns and
 // climbs again (W = 1e-10 at 101325 Pa gave about 86 °C, W below 5.5e-11
 // more than 100 °C); there the estimate comes from the line over ice instead.
-double ideal_gas_dew_point(double P, double W)
+// alpha is ln(pw / 1 inHg) when the caller has it, else NaN.
+double ideal_gas_dew_point(double P, double W, double alpha)
 {
     const double pw = P * W / (0.62198 + W);  // Pa
-    const double alpha = std::log(pw * (1.0 / PA_PER_INHG));
+    if (std::isnan(alpha))
+        alpha = std::log(pw * (1.0 / PA_PER_INHG));
     if (alpha < COLD_FIT_VERTEX) {
         const double T = 1.0 / (1.0 / ICE_ANCHOR_T - std::log(pw / ICE_ANCHOR_PS) / SUBLIMATION_OVER_R);
         return T - 273.15;
@@ -94,17 +110,49 @@ SaturatedW saturated_w(double t, double P)
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
-// ln ps of the pure condensed phase at t and its slope d(ln ps)/dT.
+// ln ps of the pure condensed phase and its slope d(ln ps)/dT at one point,
+// with the point's T and ln T.
 struct LnPs {
     double value;
     double slope;  // 1/K
 };
 
-LnPs ln_ps(double t, bool liquid)
+struct PhasePoint {
+    double t;    // °C
+    double T;    // K, t + 273.15
+    double lnT;  // ln T
+    LnPs l;
+};
+
+LnPs ln_ps_of(double T, double lnT, bool liquid)
+{
+    return liquid ? LnPs{detail::liquid_ln_ps(T, lnT), detail::liquid_ln_ps_slope(T)}
+                  : LnPs{detail::ice_ln_ps(T, lnT), detail::ice_ln_ps_slope(T)};
+}
+
+PhasePoint phase_point(double t, bool liquid)
 {
     const double T = t + 273.15;
-    return liquid ? LnPs{detail::liquid_ln_ps(T), detail::liquid_ln_ps_slope(T)}
-                  : LnPs{detail::ice_ln_ps(T), detail::ice_ln_ps_slope(T)};
+    const double lnT = std::log(T);
+    return {t, T, lnT, ln_ps_of(T, lnT, liquid)};
+}
+
+// Below this relative change of T, ln T moves by the series of ln(1 + x) to
+// x⁴, whose remainder (below x⁵/5, 2e-16) lies under the rounding of ln T
+// (at least 4.4 at the dew-point floor): the Newton steps of the inversion
+// take no logarithm once they are within a few tenths of a kelvin.
+constexpr double LN_T_SERIES_LIMIT = 1e-3;
+
+// The point at t from the point p of the same phase: ln T by the series from
+// p's where t lies close to it and `series` allows, else by the logarithm.
+PhasePoint moved(const PhasePoint& p, double t, bool liquid, bool series)
+{
+    const double T = t + 273.15;
+    const double x = (T - p.T) / p.T;
+    const double lnT = series && std::fabs(x) <= LN_T_SERIES_LIMIT
+                           ? p.lnT + x * (1.0 - x * (1.0 / 2.0 - x * (1.0 / 3.0 - x * (1.0 / 4.0))))
+                           : std::log(T);
+    return {t, T, lnT, ln_ps_of(T, lnT, liquid)};
 }
 
 // ln f taken as g + g_slope·(t - t_at): the enhancement factor's logarithm
@@ -115,37 +163,45 @@ struct LnEnhancement {
     double t_at = 0.0;     // °C
 };
 
-// ln f of saturated air at total pressure P (Pa) by the linear fits of Buck
-// (1981, "New equations for computing vapor pressure and enhancement factor",
-// J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 + 3.46e-6·P over water,
-// 1.0003 + 4.18e-6·P over ice, P in hPa), for the start only.
-double buck_ln_f(double P, bool liquid)
+// The enhancement factor f of saturated air at total pressure P (Pa) by the
+// linear fits of Buck (1981, "New equations for computing vapor pressure and
+// enhancement factor", J. Appl. Meteorol. 20, 1527-1532: f = 1.0007 +
+// 3.46e-6·P over water, 1.0003 + 4.18e-6·P over ice, P in hPa), for the
+// start only.
+double buck_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;
-    return std::log(liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa);
+    return liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa;
 }
 
 // The t (°C) at which ln ps(t) + ln f(t) = target over one phase, by Newton
-// steps on the closed form from t; NaN when they leave the finite numbers.
-// The sum rises with t by the slope of ln ps (positive at every temperature
-// of the formulation, extrapolations included), which ln f barely changes.
-double inverted(double target, double t, bool liquid, const LnEnhancement& f)
+// steps on the closed form from the point `from` of that phase; NaN when they
+// leave the finite numbers. The sum rises with t by the slope of ln ps
+// (positive at every temperature of the formulation, extrapolations
+// included), which ln f barely changes. `series` as for moved(); `last` is
+// the point of the last step, from which the result's ln T follows by the
+// series when the result is evaluated. The steps end after one below `stop`
+// (K): half the closed form's curvature over its slope is under 1.15/T over
+// either phase from the floor to 200 °C, so the step left out would move the
+// result by less than 1.15·stop²/T.
+double inverted(double target, const PhasePoint& from, bool liquid, const LnEnhancement& f, bool series,
+                PhasePoint& last, double stop)
 {
     constexpr int STEPS = 8;
+    PhasePoint& at = last;
+    at = from;
     for (int k = 0; k < STEPS; ++k) {
-        const LnPs l = ln_ps(t, liquid);
-        const double slope = l.slope + f.g_slope;
-        const double step = (l.value + f.g + f.g_slope * (t - f.t_at) - target) / slope;
-        t -= step;
-        if (!std::isfinite(t))
+        const double t = at.t;
+        const double slope = at.l.slope + f.g_slope;
+        const double step = (at.l.value + f.g + f.g_slope * (t - f.t_at) - target) / slope;
+        const double next = t - step;
+        if (!std::isfinite(next))
             return NAN;
-        // The closed form's curvature over its slope is about 1/T, so after
-        // a step below a microkelvin the next would be below 1e-14 K, under
-        // the last place of T: it is not taken.
-        if (std::fabs(step) < 1e-6)
-            break;
+        if (std::fabs(step) < stop || k + 1 == STEPS)
+            return next;
+        at = moved(at, next, liquid, series);
     }
-    return t;
+    return at.t;
 }
 
 }  // namespace
@@ -205,24 +261,53 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // point to the boiling limit.
     const double xw = W / (MOLAR_MASS_RATIO + W);
     const double target = std::log(xw * P);
+    // Air of more than a kilogram of vapour per kilogram of dry air has its
+    // dew point within a hair of the saturation temperature, W above some
+    // 1e7 kg/kg within the last bits of it, where the saturation humidity
+    // ratio has its pole: there whether the iteration ends on its test, on
+    // the secant's bound or at its step limit turns on the last bits of
+    // every step. So there the steps take the plain logarithms, one for each
+    // term, and the series that spares most of them elsewhere is not used.
+    const bool plain = !(W <= 1.0);
 
     // The ideal-gas estimate, then the saturation temperature of the
     // vapour's partial pressure over the pure phase, enhanced by Buck's
     // linear fit of f in the pressure: within a few millikelvin of the dew
     // point at atmospheric pressure.
-    const double estimate = ideal_gas_dew_point(P, W);
+    // The fit's alpha from the target: pw/(xw·P) = (EPSMW + W)/(0.62198 + W)
+    // = 1 + x with |x| below 6e-5, whose logarithm x - x²/2 leaves out less
+    // than 1e-13.
+    const double x_fit = (MOLAR_MASS_RATIO - 0.62198) / (0.62198 + W);
+    const double estimate = ideal_gas_dew_point(
+        P, W, plain ? NAN : target + x_fit * (1.0 - 0.5 * x_fit) - LN_PA_PER_INHG);
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
-    const double pure = inverted(target, estimate, liquid_estimate, {buck_ln_f(P, liquid_estimate)});
+    const double f_buck = buck_f(P, liquid_estimate);
+    const PhasePoint start = phase_point(estimate, liquid_estimate);
+    // ln f of the fit by its series in f - 1 (at most 0.004 at atmospheric
+    // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
+    // under the fit's own departure from the formulation (some 1e-4).
+    const double y_buck = f_buck - 1.0;
+    const double ln_buck =
+        y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
+    PhasePoint last = start;  // the last step's point of the last inversion
+    const double pure =
+        plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+    double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
     double warm = INFINITY;         // too warm (or no saturated air)
     TDP = std::isfinite(pure) ? pure : estimate;
 
     const auto note = [&](double t, const SaturatedW& s) {
-        if (!s.defined || s.Ws > W)
-            warm = std::fmin(warm, t);
-        else if (s.Ws < W)
-            cold = std::fmax(cold, t);
+        // (As fmin and fmax, which keep the bound when t is not a number.)
+        if (!s.defined || s.Ws > W) {
+            if (t < warm)
+                warm = t;
+        } else if (s.Ws < W) {
+            if (t > cold)
+                cold = t;
+        }
     };
     // Replaces a point outside the bracket by its midpoint; false when W lies
     // below the saturation humidity ratio of the floor.
@@ -269,8 +354,12 @@ void dew_point_near(double P, double W, double guess, double& TDP)
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
         const bool liquid = detail::liquid_phase(TDP, P);
-        const LnPs l = ln_ps(TDP, liquid);
-        LnEnhancement f{std::log(here.xws) - l.value + std::log(P), 0.0, TDP};
+        // ln T from the last step of the inversion that gave TDP.
+        const PhasePoint at =
+            !plain && TDP == inverted_to ? moved(last, TDP, liquid, true) : phase_point(TDP, liquid);
+        const LnPs& l = at.l;
+        LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
+                        0.0, TDP};
         const bool secant = have_previous && liquid_previous == liquid && t_previous != TDP;
         if (secant) {
             const double s = (f.g - g_previous) / (TDP - t_previous);
@@ -282,7 +371,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         g_previous = f.g;
         liquid_previous = liquid;
 
-        double next = inverted(target, TDP, liquid, f);
+        double next = inverted(target, at, liquid, f, !plain, last, plain ? PLAIN_STOP : STOP);
+        inverted_to = next;
         if (!std::isfinite(next)) {
             // The Newton step on ln xws with the slope of ln ps.
             const double F = std::log(here.xws / xw);
