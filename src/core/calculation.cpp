@@ -319,18 +319,20 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
 Outcome checked_state(Entry& e, double first, double second, EntryUnits pressure_units, EntryUnits first_units,
                       EntryUnits second_units)
 {
-    if (Refusal r = check_option(e.option); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = check_pressure(e.kpa, pressure_units); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = store_first_input(e, first, first_units); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = check_before_second_input(e, first_units); r.reason != Reason::none)
-        return refused(std::move(r));
+    // The refusals of the first checks are formed only when one fails.
+    if (!option_known(e.option))
+        return refused(check_option(e.option));
+    if (!limits::pressure_in_range(e.kpa))
+        return refused(check_pressure(e.kpa, pressure_units));
+    if (!first_input_stored(e, first, first_units))
+        return refused(store_first_input(e, first, first_units));
+    if (!second_input_possible(e))
+        return refused(check_before_second_input(e, first_units));
     if (Refusal r = store_second_input(e, second, second_units); r.reason != Reason::none)
         return refused(std::move(r));
-    if (Refusal r = check_state_exists(e, second_units, ExistenceChecks::before_solve); r.reason != Reason::none)
-        return refused(std::move(r));
+    if (!exists_before_solve(e))
+        if (Refusal r = check_state_exists(e, second_units, ExistenceChecks::before_solve); r.reason != Reason::none)
+            return refused(std::move(r));
     // The engine, then the comparisons its state does not settle: an entry
     // they refuse comes back as before, without the engine's warnings.
     std::vector<Warning> warnings;

@@ -54,19 +54,8 @@ double saturation_humidity(double t, double p, double& xws)
     return ws;
 }
 
-// kg/kg: the saturation humidity ratio at the dew point's floor lies below
-// 4e-20 at every working pressure from 1 Pa to 5000 kPa (the ice pressure
-// there is 6.1e-20 Pa), so air this humid or more has its frost point above
-// the floor without evaluating saturated air there.
-constexpr double ABOVE_ANY_FLOOR_HUMIDITY = 1e-15;
-constexpr double FLOOR_BOUND_LOWEST_PRESSURE = 1.0;  // Pa
-
-bool dew_point_below_floor(double w, double p)
+bool drier_than_at_floor(double w, double p)
 {
-    if (!(w > 0.0))
-        return false;
-    if (w >= ABOVE_ANY_FLOOR_HUMIDITY && p >= FLOOR_BOUND_LOWEST_PRESSURE)
-        return false;
     const QuietEngine quiet;
     double xws = 0.0;
     return w < saturation_humidity(DEW_POINT_FLOOR, p, xws);

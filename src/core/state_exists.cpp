@@ -144,6 +144,10 @@ bool far_below_one_kg_per_kg(double t, double p, double x, bool volume)
     return x < 0.5 * ideal;
 }
 
+// Saturated air has its wet bulb at its dry bulb, and so has fog, of any
+// amount of water: a higher wet bulb has no state.
+bool wet_bulb_above_dry_bulb(const Entry& e) { return e.TWB > e.TDB + WET_BULB_MARGIN; }
+
 const std::string WETTEST_NOTE = "     THE LIMIT IS THE WETTEST AIR THE FORMULATION HOLDS AT THIS TDB.";
 
 // The comparisons of check_state_exists, all of them or (ALL false) those
@@ -157,9 +161,7 @@ Refusal existence(const Entry& e, EntryUnits units, bool all)
 
     switch (e.option) {
     case 1: {
-        // Saturated air has its wet bulb at its dry bulb, and so has fog, of
-        // any amount of water: a higher wet bulb has no state.
-        if (e.TWB > tdb + WET_BULB_MARGIN)
+        if (wet_bulb_above_dry_bulb(e))
             return refusal(Reason::no_physical_state,
                            {limit_message("WET BULB > DRY BULB", "TWB", temperature_to_display(e.TWB, u.cv), ">",
                                           temperature_to_display(tdb, u.cv), 9, 2, u.lb.TLAB),
@@ -323,6 +325,17 @@ Refusal existence(const Entry& e, EntryUnits units, bool all)
 }
 
 }  // namespace
+
+bool exists_before_solve(const Entry& e)
+{
+    switch (e.option) {
+    case 1: return !wet_bulb_above_dry_bulb(e);
+    case 2: return true;
+    case 3:
+    case 5: return false;
+    default: return !dew_point_below_floor(e.HMR, e.pa);
+    }
+}
 
 Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which)
 {
