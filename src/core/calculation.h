@@ -79,9 +79,9 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 enum class ExistenceChecks { all, before_solve };
 Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which = ExistenceChecks::all);
 // True where check_state_exists(before_solve) surely accepts, found without
-// forming air or a refusal: every option but 3 and 5 (which evaluate air of
-// their dry bulb) whose comparisons before the solve pass. False says only
-// that check_state_exists must decide.
+// forming air or a refusal (options 3 and 5 evaluate air of their dry bulb
+// only where a quick bound leaves it open). False says only that
+// check_state_exists must decide.
 bool exists_before_solve(const Entry& e);
 
 // Why a state from the engine describes no physical state (a negative

@@ -57,11 +57,14 @@ private:
 // water up to the triple point, the zero of its enthalpy), so that fog there
 // has less enthalpy than saturated air, below the boiling point of p; with
 // the enthalpy of saturated air there.
+// °C: above this the water is liquid at every pressure and its enthalpy
+// (4.2 kJ/kg and more) positive.
+constexpr double WATER_ENTHALPY_POSITIVE = 1.0;
+
 bool fog_has_less_enthalpy(double t, double p, double& h)
 {
-    // Above 1 °C the water is liquid at every pressure and its enthalpy
-    // (4.2 kJ/kg and more) positive: no need to form it.
-    if (t > 1.0 || at_or_above_saturation(t, p))
+    // No need to form the water's enthalpy where it is surely positive.
+    if (t > WATER_ENTHALPY_POSITIVE || at_or_above_saturation(t, p))
         return false;
     double ps = 0, vc = 0, vg = 0, hc = 0, hg = 0, sc = 0, sg = 0;
     engine::NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, t > engine::freezing_point(p) ? 2 : 1);
@@ -331,8 +334,10 @@ bool exists_before_solve(const Entry& e)
     switch (e.option) {
     case 1: return !wet_bulb_above_dry_bulb(e);
     case 2: return true;
-    case 3:
-    case 5: return false;
+    // Enthalpy and volume: fog carrying water of positive enthalpy, and air
+    // far short of 1 kg/kg, settled without the engine.
+    case 3: return e.TDB > WATER_ENTHALPY_POSITIVE && far_below_one_kg_per_kg(e.TDB, e.pa, e.ENTH, /*volume=*/false);
+    case 5: return far_below_one_kg_per_kg(e.TDB, e.pa, e.VOL, /*volume=*/true);
     default: return !dew_point_below_floor(e.HMR, e.pa);
     }
 }
