@@ -53,14 +53,14 @@ private:
     int warnings_ = 0;
 };
 
-// Whether condensed water at t has no positive enthalpy (ice, and liquid
-// water up to the triple point, the zero of its enthalpy), so that fog there
-// has less enthalpy than saturated air, below the boiling point of p; with
-// the enthalpy of saturated air there.
 // °C: above this the water is liquid at every pressure and its enthalpy
 // (4.2 kJ/kg and more) positive.
 constexpr double WATER_ENTHALPY_POSITIVE = 1.0;
 
+// Whether condensed water at t has no positive enthalpy (ice, and liquid
+// water up to the triple point, the zero of its enthalpy), so that fog there
+// has less enthalpy than saturated air, below the boiling point of p; with
+// the enthalpy of saturated air there.
 bool fog_has_less_enthalpy(double t, double p, double& h)
 {
     // No need to form the water's enthalpy where it is surely positive.
