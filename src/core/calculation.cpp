@@ -172,6 +172,35 @@ bool state_settles_existence(const Entry& e, const PropertySet& s)
     }
 }
 
+// Whether the wet-bulb solver (WETTP), run on air of humidity ratio w and
+// enthalpy h at p (Pa) whose ice wet bulb twb (°C) lies at or below the
+// freezing point tf, surely gives no wet bulb above twb + WET_BULB_MARGIN, so
+// that the wet bulb given stands without running it. The solver takes the
+// liquid root whenever the air's enthalpy reaches the liquid balance at the
+// next number above tf, less its tolerance (at most 1e-5 of h, or 1e-8); else
+// an ice root, at most tf. Both balances rise with the wet bulb. So air whose
+// enthalpy lies clearly below the liquid balance there has its wet bulb on
+// the ice side: at most tf, which lies within the margin of a twb close to
+// it, and for a colder twb below the point half the margin above it where
+// the ice balance already exceeds h. Air whose dew point lies above the band
+// that holds tf at every pressure goes to the liquid side at once, and steam
+// (w above 1) is balanced on a scaled residual: both are left to the solver,
+// as is anything not finite or too close to call.
+bool ice_wet_bulb_stands(double twb, double tf, double p, double w, double h, double tdp)
+{
+    // kJ/kg: ten times the solver's tolerance on the balance.
+    const double clearly = 1e-4 * std::fmax(std::fabs(h), 1.0);
+    if (!(w <= 1.0) || !(tdp <= engine::detail::FREEZING_BAND_HIGH))
+        return false;
+    const double liquid_end = std::nextafter(tf, std::numeric_limits<double>::infinity());
+    if (at_or_above_saturation(liquid_end, p) || !(h < wet_bulb_enthalpy(liquid_end, p, w) - clearly))
+        return false;
+    if (twb + WET_BULB_MARGIN >= tf)
+        return true;
+    const double above = twb + 0.5 * WET_BULB_MARGIN;
+    return !at_or_above_saturation(above, p) && h < wet_bulb_enthalpy(above, p, w) - clearly;
+}
+
 Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::vector<Warning>& warnings);
 
 }  // namespace
@@ -219,7 +248,8 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
     if ((e.option == 1 || e.option == 7) && !(e.TWB > engine::detail::FREEZING_BAND_HIGH) && std::isfinite(state.w) &&
         state.w > 0.0 && state.phi < 1.0) {
         const double tf = engine::freezing_point(e.pa);
-        if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP) {
+        if (e.TWB <= tf && e.TWB > tf - FREEZING_GAP &&
+            !(warnings.empty() && ice_wet_bulb_stands(e.TWB, tf, e.pa, state.w, state.h, state.tdp))) {
             // The state's dew point is DEWPTT's of its W, as the solvers of
             // both options form it, but for the 1.0E-10 stand-in (dew point 0).
             const double twb = state.w == W_ZERO ? wet_bulb_of(state.tdb, e.pa, state.w, state.h)
@@ -289,18 +319,20 @@ Outcome completed(const Entry& e, EntryUnits units, const PropertySet& s, std::v
 Outcome checked_state(Entry& e, double first, double second, EntryUnits pressure_units, EntryUnits first_units,
                       EntryUnits second_units)
 {
-    if (Refusal r = check_option(e.option); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = check_pressure(e.kpa, pressure_units); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = store_first_input(e, first, first_units); r.reason != Reason::none)
-        return refused(std::move(r));
-    if (Refusal r = check_before_second_input(e, first_units); r.reason != Reason::none)
-        return refused(std::move(r));
+    // The refusals of the first checks are formed only when one fails.
+    if (!option_known(e.option))
+        return refused(check_option(e.option));
+    if (!limits::pressure_in_range(e.kpa))
+        return refused(check_pressure(e.kpa, pressure_units));
+    if (!first_input_stored(e, first, first_units))
+        return refused(store_first_input(e, first, first_units));
+    if (!second_input_possible(e))
+        return refused(check_before_second_input(e, first_units));
     if (Refusal r = store_second_input(e, second, second_units); r.reason != Reason::none)
         return refused(std::move(r));
-    if (Refusal r = check_state_exists(e, second_units, ExistenceChecks::before_solve); r.reason != Reason::none)
-        return refused(std::move(r));
+    if (!exists_before_solve(e))
+        if (Refusal r = check_state_exists(e, second_units, ExistenceChecks::before_solve); r.reason != Reason::none)
+            return refused(std::move(r));
     // The engine, then the comparisons its state does not settle: an entry
     // they refuse comes back as before, without the engine's warnings.
     std::vector<Warning> warnings;

@@ -51,6 +51,12 @@ Refusal store_first_input(Entry& e, double entered, EntryUnits units);
 // Before the second prompt: option 2 needs the dry bulb below the saturation
 // temperature of the pressure. units: the dry bulb's.
 Refusal check_before_second_input(const Entry& e, EntryUnits units);
+// The tests of the two checks above without their refusals, for a caller
+// that forms a refusal only when one fails: the first input converted and
+// stored as store_first_input stores it (false where it refuses), and
+// whether check_before_second_input accepts.
+bool first_input_stored(Entry& e, double entered, EntryUnits units);
+bool second_input_possible(const Entry& e);
 // The second input as typed: converted, checked and stored (with the 1.0E-10
 // stand-in for a humidity ratio of 0 under options 6 and 7; options 9 and 10
 // store the humidity ratio their dew point or vapour pressure gives).
@@ -72,6 +78,11 @@ Refusal store_second_input(Entry& e, double entered, EntryUnits units);
 // not settle them.
 enum class ExistenceChecks { all, before_solve };
 Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which = ExistenceChecks::all);
+// True where check_state_exists(before_solve) surely accepts, found without
+// forming air or a refusal (options 3 and 5 evaluate air of their dry bulb
+// only where a quick bound leaves it open). False says only that
+// check_state_exists must decide.
+bool exists_before_solve(const Entry& e);
 
 // Why a state from the engine describes no physical state (a negative
 // humidity ratio, a wet bulb above the dry bulb of unsaturated air, ...), or

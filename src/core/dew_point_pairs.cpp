@@ -63,10 +63,6 @@ std::string shown_pressure(double kpa, EntryUnits u) { return fixed(pressure_to_
 
 }  // namespace
 
-bool dry_bulb_first(int option) { return option <= 5 || option == OPTION_TDB_TDP || option == OPTION_TDB_PV; }
-
-int engine_option(int option) { return option == OPTION_TDB_TDP || option == OPTION_TDB_PV ? 4 : option; }
-
 Refusal store_dew_point(Entry& e, double entered, EntryUnits units)
 {
     const QuietEngine quiet;

@@ -14,6 +14,9 @@ constexpr int OPTION_TDB_TDP = 9;   // dry bulb, dew point
 constexpr int OPTION_TDB_PV = 10;   // dry bulb, vapour pressure (table units: kPa)
 constexpr int OPTION_LAST = OPTION_TDB_PV;
 
+// The test of check_option: an input pair the calculation knows.
+inline bool option_known(int option) { return option >= 1 && option <= OPTION_LAST; }
+
 // K: a dew point at most this far above the dry bulb is sensor noise on
 // saturated air and taken as the dry bulb; further above it is refused. A
 // vapour pressure is allowed up to that of saturated air this far above the
@@ -22,11 +25,11 @@ constexpr int OPTION_LAST = OPTION_TDB_PV;
 constexpr double TDP_ABOVE_TDB_TOLERANCE = 0.05;
 
 // Whether the option's first input is the dry bulb (1 to 5, 9 and 10).
-bool dry_bulb_first(int option);
+inline bool dry_bulb_first(int option) { return option <= 5 || option == OPTION_TDB_TDP || option == OPTION_TDB_PV; }
 
 // The option whose engine routine computes the state: 4 for 9 and 10, the
 // option itself otherwise.
-int engine_option(int option);
+inline int engine_option(int option) { return option == OPTION_TDB_TDP || option == OPTION_TDB_PV ? 4 : option; }
 
 // The second input of option 9 or 10 as typed (a dew point in the
 // temperature unit of UNITS, a vapour pressure in its pressure unit), with

@@ -29,7 +29,7 @@ constexpr double PERCENT_HINT = 1.5;
 
 Refusal check_option(int option)
 {
-    if (option < 1 || option > OPTION_LAST)
+    if (!option_known(option))
         return refusal(Reason::input_pair_out_of_range,
                        {" *** INPUT OPTION OUT OF RANGE:  OPTION = " + std::to_string(option) + " ***"},
                        words::outside("input pair", option, "", 1, OPTION_LAST));
@@ -40,7 +40,7 @@ Refusal check_pressure(double kpa, EntryUnits units)
 {
     // Only a loaded configuration can bring a pressure outside the working
     // pressure dialogue's range; the formulation has no state at 0 kPa.
-    if (!(kpa > limits::P_MIN_KPA && kpa <= limits::P_MAX_KPA))
+    if (!limits::pressure_in_range(kpa))
         return refusal(Reason::pressure_out_of_range,
                        {" *** WORKING PRESSURE OUT OF RANGE:  P = " +
                             fixed(pressure_to_display(kpa, units.cv), 9, 3) + units.lb.PLAB + "***",
@@ -51,31 +51,42 @@ Refusal check_pressure(double kpa, EntryUnits units)
     return ACCEPTED;
 }
 
-Refusal store_first_input(Entry& e, double entered, EntryUnits units)
+bool first_input_stored(Entry& e, double entered, EntryUnits units)
 {
     if (dry_bulb_first(e.option)) {
         const double t = temperature_from_display(entered, units.cv);
         if (!(t >= limits::TDB_MIN && t <= limits::TDB_MAX))
-            return refusal(Reason::temperature_out_of_range,
-                           {temperature_range_message("TDB", entered, units.lb), allowed_temperature("TDB", units)},
-                           words::outside("dry-bulb temperature", t, CELSIUS, limits::TDB_MIN, limits::TDB_MAX));
+            return false;
         e.TDB = t;
-        return ACCEPTED;
+        return true;
     }
     e.HMR = humidity_ratio_from_display(entered, units.cv);
     // Any humidity ratio is a state, as long as there is water or none.
-    if (!(e.HMR >= 0.0) || !std::isfinite(e.HMR))
-        return refusal(Reason::humidity_ratio_out_of_range,
-                       {humidity_ratio_message(entered, units), allowed("W >= 0 " + bare(units.lb.WLAB))},
-                       words::outside("humidity ratio", e.HMR, KG_PER_KG, "0 kg/kg and above, finite"));
-    return ACCEPTED;
+    return e.HMR >= 0.0 && std::isfinite(e.HMR);
 }
+
+Refusal store_first_input(Entry& e, double entered, EntryUnits units)
+{
+    if (first_input_stored(e, entered, units))
+        return ACCEPTED;
+    if (dry_bulb_first(e.option)) {
+        const double t = temperature_from_display(entered, units.cv);
+        return refusal(Reason::temperature_out_of_range,
+                       {temperature_range_message("TDB", entered, units.lb), allowed_temperature("TDB", units)},
+                       words::outside("dry-bulb temperature", t, CELSIUS, limits::TDB_MIN, limits::TDB_MAX));
+    }
+    return refusal(Reason::humidity_ratio_out_of_range,
+                   {humidity_ratio_message(entered, units), allowed("W >= 0 " + bare(units.lb.WLAB))},
+                   words::outside("humidity ratio", e.HMR, KG_PER_KG, "0 kg/kg and above, finite"));
+}
+
+bool second_input_possible(const Entry& e) { return !(e.option == 2 && at_or_above_saturation(e.TDB, e.pa)); }
 
 Refusal check_before_second_input(const Entry& e, EntryUnits units)
 {
     // Relative humidity is taken against the saturation composition at the
     // dry bulb, which does not exist at or above the boiling point.
-    if (e.option == 2 && at_or_above_saturation(e.TDB, e.pa))
+    if (!second_input_possible(e))
         return refusal(Reason::temperature_above_saturation,
                        {saturation_message("TDB", e.TDB, units), CANNOT_USE},
                        at_boiling_words("dry-bulb temperature", e.TDB, e.pa) +

@@ -9,6 +9,10 @@ namespace nimbaris::limits {
 
 constexpr double P_MIN_KPA = P_MIN / 1000.0;  // kPa, excluded: no state at 0 kPa
 constexpr double P_MAX_KPA = P_MAX / 1000.0;  // kPa, included
+
+// The test of the working pressure (kPa): above 0, up to 5000 kPa.
+inline bool pressure_in_range(double kpa) { return kpa > P_MIN_KPA && kpa <= P_MAX_KPA; }
+
 constexpr double Z_MIN_M = Z_MIN;  // m, elevation of the working pressure dialogue
 constexpr double Z_MAX_M = Z_MAX;  // m
 

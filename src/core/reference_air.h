@@ -27,9 +27,26 @@ double wet_bulb_of(double t, double p, double w, double h, double tdp);
 // the vapour mole fraction xws of that saturated air.
 double saturation_humidity(double t, double p, double& xws);
 
+// kg/kg: the saturation humidity ratio at the dew point's floor lies below
+// 4e-20 at every working pressure from 1 Pa to 5000 kPa (the ice pressure
+// there is 6.1e-20 Pa), so air this humid or more has its frost point above
+// the floor without evaluating saturated air there.
+constexpr double ABOVE_ANY_FLOOR_HUMIDITY = 1e-15;
+constexpr double FLOOR_BOUND_LOWEST_PRESSURE = 1.0;  // Pa
+
+// Whether air of humidity ratio w (above 0) at p is drier than saturated air
+// at the dew point's floor, evaluated. Quiet: the saturated air it forms
+// sends no warning.
+bool drier_than_at_floor(double w, double p);
+
 // A humidity ratio above 0 whose frost point lies below the coldest the
-// dew-point solver extrapolates to. Quiet: the saturated air it forms for
-// the rare humidity ratio that needs it sends no warning.
-bool dew_point_below_floor(double w, double p);
+// dew-point solver extrapolates to; saturated air is evaluated only for the
+// rare humidity ratio (or pressure) the bound above leaves open.
+inline bool dew_point_below_floor(double w, double p)
+{
+    if (w >= ABOVE_ANY_FLOOR_HUMIDITY && p >= FLOOR_BOUND_LOWEST_PRESSURE)
+        return false;
+    return w > 0.0 && drier_than_at_floor(w, p);
+}
 
 }  // namespace nimbaris::core

@@ -53,15 +53,18 @@ private:
     int warnings_ = 0;
 };
 
+// °C: above this the water is liquid at every pressure and its enthalpy
+// (4.2 kJ/kg and more) positive.
+constexpr double WATER_ENTHALPY_POSITIVE = 1.0;
+
 // Whether condensed water at t has no positive enthalpy (ice, and liquid
 // water up to the triple point, the zero of its enthalpy), so that fog there
 // has less enthalpy than saturated air, below the boiling point of p; with
 // the enthalpy of saturated air there.
 bool fog_has_less_enthalpy(double t, double p, double& h)
 {
-    // Above 1 °C the water is liquid at every pressure and its enthalpy
-    // (4.2 kJ/kg and more) positive: no need to form it.
-    if (t > 1.0 || at_or_above_saturation(t, p))
+    // No need to form the water's enthalpy where it is surely positive.
+    if (t > WATER_ENTHALPY_POSITIVE || at_or_above_saturation(t, p))
         return false;
     double ps = 0, vc = 0, vg = 0, hc = 0, hg = 0, sc = 0, sg = 0;
     engine::NBSWAT(t, ps, vc, vg, hc, hg, sc, sg, t > engine::freezing_point(p) ? 2 : 1);
@@ -144,6 +147,10 @@ bool far_below_one_kg_per_kg(double t, double p, double x, bool volume)
     return x < 0.5 * ideal;
 }
 
+// Saturated air has its wet bulb at its dry bulb, and so has fog, of any
+// amount of water: a higher wet bulb has no state.
+bool wet_bulb_above_dry_bulb(const Entry& e) { return e.TWB > e.TDB + WET_BULB_MARGIN; }
+
 const std::string WETTEST_NOTE = "     THE LIMIT IS THE WETTEST AIR THE FORMULATION HOLDS AT THIS TDB.";
 
 // The comparisons of check_state_exists, all of them or (ALL false) those
@@ -157,9 +164,7 @@ Refusal existence(const Entry& e, EntryUnits units, bool all)
 
     switch (e.option) {
     case 1: {
-        // Saturated air has its wet bulb at its dry bulb, and so has fog, of
-        // any amount of water: a higher wet bulb has no state.
-        if (e.TWB > tdb + WET_BULB_MARGIN)
+        if (wet_bulb_above_dry_bulb(e))
             return refusal(Reason::no_physical_state,
                            {limit_message("WET BULB > DRY BULB", "TWB", temperature_to_display(e.TWB, u.cv), ">",
                                           temperature_to_display(tdb, u.cv), 9, 2, u.lb.TLAB),
@@ -323,6 +328,19 @@ Refusal existence(const Entry& e, EntryUnits units, bool all)
 }
 
 }  // namespace
+
+bool exists_before_solve(const Entry& e)
+{
+    switch (e.option) {
+    case 1: return !wet_bulb_above_dry_bulb(e);
+    case 2: return true;
+    // Enthalpy and volume: fog carrying water of positive enthalpy, and air
+    // far short of 1 kg/kg, settled without the engine.
+    case 3: return e.TDB > WATER_ENTHALPY_POSITIVE && far_below_one_kg_per_kg(e.TDB, e.pa, e.ENTH, /*volume=*/false);
+    case 5: return far_below_one_kg_per_kg(e.TDB, e.pa, e.VOL, /*volume=*/true);
+    default: return !dew_point_below_floor(e.HMR, e.pa);
+    }
+}
 
 Refusal check_state_exists(const Entry& e, EntryUnits units, ExistenceChecks which)
 {
