@@ -95,6 +95,17 @@ public:
 
     Value& store(const Arguments& a, const Value& v)
     {
+        Value& value = claim(a);
+        value = v;
+        return value;
+    }
+
+    // The slot of these arguments, marked as holding their result (formed
+    // from the engine blocks as they are now), for the caller to write the
+    // result into in place before anything looks it up: a result formed
+    // there costs no copy from a temporary.
+    Value& claim(const Arguments& a)
+    {
         Entry& e = entries_[slot(a.t)];
         e.valid = true;
         e.args = a;
@@ -102,7 +113,6 @@ public:
             e.phycon = PHYCON;
             e.virdat = VIRDAT;
         }
-        e.value = v;
         return e.value;
     }
 

@@ -55,12 +55,11 @@ void set_engine_constants()
     PHYCON.RGAS = GAS_CONSTANT;
 }
 
-VirDat virial_coefficients(double T, double& e1734, double& e3645)
+void virial_coefficients(double T, VirDat& v, double& e1734, double& e3645)
 {
     // Each correlation in Horner form in 1/T, formed once.
     const double y = 1.0 / T;
     const double y2 = y * y;
-    VirDat v{};
     v.BAA = horner(BAA_COEF, y);
     v.CAA = horner(CAA_COEF, y);
     // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
@@ -75,7 +74,12 @@ VirDat virial_coefficients(double T, double& e1734, double& e3645)
     v.BAW = horner(BAW_COEF, y) + y2 * horner(BAW_COEF_T2, y2);
     v.CAAW = horner(CAAW_COEF, y);
     v.CAWW = -1000000.0 * std::exp(horner(CAWW_EXP, y));
+}
 
+VirDat virial_coefficients(double T, double& e1734, double& e3645)
+{
+    VirDat v{};
+    virial_coefficients(T, v, e1734, e3645);
     return v;
 }
 
@@ -107,19 +111,16 @@ void VIRCOE(double t, double p, double& ps)
     // Ice at and below the freezing point of p, the one phase boundary of
     // the engine (phase_boundary.cpp).
     const bool liquid = above_freezing_point(t, p);
-    if (liquid)
-        ps = detail::liquid_saturation_pressure(T);
-    else
-        ps = detail::ice_saturation_pressure(T);
-    const double ps_own = ps;
+    // Formed in the memo's slot for t and p, then copied to VIRDAT once.
+    detail::VirialResult& r = memo.vircoe.claim(args);
+    r.liquid = liquid;
+    r.ps_own = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
     // The cap is how the rest of the engine recognises a temperature at or
     // above saturation: ps == p exactly (TCHECK, ENHANC).
-    if (ps >= p)
-        ps = p;
-
-    double e1734 = 0.0, e3645 = 0.0;
-    VIRDAT = detail::virial_coefficients(T, e1734, e3645);
-    memo.vircoe.store(args, {ps, ps_own, liquid, VIRDAT, e1734, e3645});
+    r.ps = r.ps_own >= p ? p : r.ps_own;
+    ps = r.ps;
+    detail::virial_coefficients(T, r.virdat, r.e1734, r.e3645);
+    VIRDAT = r.virdat;
 }
 
 // Whether t is at or above the saturation (boiling) temperature for p; has
