@@ -13,6 +13,7 @@
 // enthalpies in kJ/kg (J/g), entropies in kJ/(kg·K), volumes in m³/kg.
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
@@ -170,13 +171,65 @@ double ice_ln_ps(double T, double lnT)
     return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * lnT;
 }
 
-double liquid_ln_ps(double T) { return liquid_ln_ps(T, std::log(T)); }
+}  // namespace detail
 
-double ice_ln_ps(double T) { return ice_ln_ps(T, std::log(T)); }
+namespace {
 
-double liquid_saturation_pressure(double T) { return std::exp(liquid_ln_ps(T)); }
+// The last ln ps formed over each phase and the temperature it was formed at:
+// a solver that has inverted the saturation pressure at a temperature
+// evaluates the formulation there next (VIRCOE forms ln ps again), and the
+// dew-point and wet-bulb solvers come back to the temperatures they have
+// just evaluated. ln ps is a function of T alone, so the value kept is the
+// value the equation gives, to the last bit. Before the first, T = 0 with
+// the -infinity both equations give there (their T⁻¹ and ln T terms).
+struct LastLnPs {
+    double T, ln_ps;
+};
+thread_local constinit LastLnPs LAST_LIQUID_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
+thread_local constinit LastLnPs LAST_ICE_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
 
-double ice_saturation_pressure(double T) { return std::exp(ice_ln_ps(T)); }
+}  // namespace
+
+namespace detail {
+
+double liquid_ln_ps(double T)
+{
+    LastLnPs& last = LAST_LIQUID_LN_PS;
+    if (same(T, last.T))
+        return last.ln_ps;
+    const double ln_ps = liquid_ln_ps(T, std::log(T));
+    last = {T, ln_ps};
+    return ln_ps;
+}
+
+double ice_ln_ps(double T)
+{
+    LastLnPs& last = LAST_ICE_LN_PS;
+    if (same(T, last.T))
+        return last.ln_ps;
+    const double ln_ps = ice_ln_ps(T, std::log(T));
+    last = {T, ln_ps};
+    return ln_ps;
+}
+
+// The pressures keep their exponent for the next ln ps at the same T, and
+// form it without looking for it there: a solver inverting the pressure
+// comes back to the temperature VIRCOE has just evaluated, but the
+// formulation rarely evaluates one twice running (its memo holds the
+// pressure).
+double liquid_saturation_pressure(double T)
+{
+    const double ln_ps = liquid_ln_ps(T, std::log(T));
+    LAST_LIQUID_LN_PS = {T, ln_ps};
+    return std::exp(ln_ps);
+}
+
+double ice_saturation_pressure(double T)
+{
+    const double ln_ps = ice_ln_ps(T, std::log(T));
+    LAST_ICE_LN_PS = {T, ln_ps};
+    return std::exp(ln_ps);
+}
 
 double liquid_ln_ps_slope(double T)
 {
