@@ -303,7 +303,8 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     // same warning if it came with one (formulation_memo.h).
     detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
     const detail::Arguments args{t, p, ps};
-    if (const detail::EnhancementResult* r = memo.enhanc.find(args)) {
+    const auto slot = memo.enhanc.slot_of(t);
+    if (const detail::EnhancementResult* r = slot.find(args)) {
         ++memo.enhanc_reused;
         tcopy = t;
         xas = r->xas;
@@ -321,7 +322,7 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     ws = e.ws;
 
     const bool warned = !e.converged || !std::isfinite(e.ws) || !std::isfinite(e.xas);
-    detail::EnhancementResult& r = memo.enhanc.claim(args);
+    detail::EnhancementResult& r = slot.claim(args);
     r = {e.xas, e.xws, e.ws, warned};
     if (warned)
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);

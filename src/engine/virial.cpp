@@ -101,7 +101,8 @@ void VIRCOE(double t, double p, double& ps)
     // The same t and p as the call before: the same results (formulation_memo.h).
     detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
     const detail::Arguments args{t, p, 0.0};
-    if (const detail::VirialResult* r = memo.vircoe.find(args)) {
+    const auto slot = memo.vircoe.slot_of(t);
+    if (const detail::VirialResult* r = slot.find(args)) {
         ++memo.vircoe_reused;
         ps = r->ps;
         VIRDAT = r->virdat;
@@ -112,7 +113,7 @@ void VIRCOE(double t, double p, double& ps)
     // the engine (phase_boundary.cpp).
     const bool liquid = above_freezing_point(t, p);
     // Formed in the memo's slot for t and p, then copied to VIRDAT once.
-    detail::VirialResult& r = memo.vircoe.claim(args);
+    detail::VirialResult& r = slot.claim(args);
     r.liquid = liquid;
     r.ps_own = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
     // The cap is how the rest of the engine recognises a temperature at or
