@@ -133,24 +133,29 @@ struct Quartic {
 template <bool HENRY_IN_QUARTIC>
 double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool& converged)
 {
-    double f_old = 1.0;
-    double f = 1.0;
-    double lnf_old = 0.0;
-    double u = s;
-    converged = false;
-    for (int passes = 0; passes < ENHANC_PASS_LIMIT; ++passes) {
+    const auto ln_factor = [&](double u) {
         double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
         if constexpr (!HENRY_IN_QUARTIC)
             lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
-        f = next_factor(f_old, lnf - lnf_old, lnf);
-        lnf_old = lnf;
-        u = f * s;
+        return lnf;
+    };
+    // The first pass, from f = 1 (ln f = 0) at u = s.
+    double lnf_old = ln_factor(s);
+    double f_old = 1.0;
+    double f = next_factor(1.0, lnf_old, lnf_old);
+    converged = false;
+    for (int passes = 1;; ++passes) {
         // Written as "not above" so that a NaN ends the loop too.
         if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
             converged = true;
             break;
         }
+        if (passes == ENHANC_PASS_LIMIT)
+            break;
         f_old = f;
+        const double lnf = ln_factor(f * s);
+        f = next_factor(f_old, lnf - lnf_old, lnf);
+        lnf_old = lnf;
     }
     return f;
 }
