@@ -128,8 +128,9 @@ double liquid_volume(double T)
 // 0.036·ln 10, the exponent of the liquid enthalpy's power of ten per kelvin.
 constexpr double LN_10_036 = 0.036 * 2.302585092994045684;
 
-// Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps.
-double liquid_enthalpy(double T, double vf, double dps)
+// Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps;
+// taken in line, the wet-bulb balance forms it at every trial.
+[[gnu::always_inline]] inline double liquid_enthalpy(double T, double vf, double dps)
 {
     // At exactly 373.125 K the lower forms still apply. A Celsius input near
     // 99.975 °C lands on either side depending on how t + 273.15 rounds.
