@@ -180,9 +180,10 @@ namespace {
 // a solver that has inverted the saturation pressure at a temperature
 // evaluates the formulation there next (VIRCOE forms ln ps again), and the
 // dew-point solver asks again at the temperature it has just evaluated (in
-// the atmospheric benchmark, most of the ln ps it asks for). ln ps is a function of T alone, so the value kept is the
-// value the equation gives, to the last bit. Before the first, T = 0 with
-// the -infinity both equations give there (their T⁻¹ and ln T terms).
+// the atmospheric benchmark, most of the ln ps it asks for). ln ps is a
+// function of T alone, so the value kept is the value the equation gives, to
+// the last bit. Before the first, T = 0 with the -infinity both equations
+// give there (their T⁻¹ and ln T terms).
 struct LastLnPs {
     double T, ln_ps;
 };
