@@ -119,14 +119,53 @@ double next_factor(double f_old, double d, double lnf)
     return std::exp(lnf);
 }
 
-}  // namespace
+// The polynomial of a pass, ln f = c0 + c1·u + c2·u² + c3·u³ + c4·u⁴ in the
+// vapour's mole fraction u (enhanced() below).
+struct Quartic {
+    double c0, c1, c2, c3, c4;
+};
 
-namespace detail {
+// The passes of the iteration from f = 1, u = s = ps/p, until f moves by no
+// more than F_TOLERANCE (converged) or the pass limit is reached; returns the
+// last f. With HENRY_IN_QUARTIC the dissolved air's log is in the quartic
+// already; else each pass adds ln(h0 + kH·p·u). One loop for each case, so
+// that a pass tests nothing but its convergence.
+template <bool HENRY_IN_QUARTIC>
+double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool& converged)
+{
+    const auto ln_factor = [&](double u) {
+        double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
+        if constexpr (!HENRY_IN_QUARTIC)
+            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
+        return lnf;
+    };
+    // The first pass, from f = 1 (ln f = 0) at u = s.
+    double lnf_old = ln_factor(s);
+    double f_old = 1.0;
+    double f = next_factor(1.0, lnf_old, lnf_old);
+    converged = false;
+    for (int passes = 1;; ++passes) {
+        // Written as "not above" so that a NaN ends the loop too.
+        if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
+            converged = true;
+            break;
+        }
+        if (passes == ENHANC_PASS_LIMIT)
+            break;
+        f_old = f;
+        const double lnf = ln_factor(f * s);
+        f = next_factor(f_old, lnf - lnf_old, lnf);
+        lnf_old = lnf;
+    }
+    return f;
+}
 
 // The enhancement-factor iteration at t over ice or over liquid water (the
-// caller's phase), with PHYCON and VIRDAT at t.
-Enhanced enhance(double t, double p, double ps, bool ice)
+// caller's phase), with PHYCON and VIRDAT at t: detail::enhance, and the
+// body of ENHANC, which takes it in line.
+[[gnu::always_inline]] inline detail::Enhanced enhanced(double t, double p, double ps, bool ice)
 {
+    using detail::Enhanced;
     const double T = t + 273.15;
 
     const double WMASS = PHYCON.WMASS;
@@ -224,27 +263,10 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     }
 
     const double s = ps / p;  // u at f = 1
-    double f_old = 1.0;
-    double f = 1.0;
-    double lnf_old = 0.0;
-    double u = s;
-    int passes = 0;
     bool converged = false;
-    while (passes < ENHANC_PASS_LIMIT) {
-        ++passes;
-        double lnf = c0 + u * (c1 + u * (c2 + u * (c3 + u * c4)));
-        if (!henry_in_quartic)
-            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
-        f = next_factor(f_old, lnf - lnf_old, lnf);
-        lnf_old = lnf;
-        u = f * s;
-        // Written as "not above" so that a NaN ends the loop too.
-        if (!(std::fabs(f - f_old) > F_TOLERANCE)) {
-            converged = true;
-            break;
-        }
-        f_old = f;
-    }
+    const Quartic c{c0, c1, c2, c3, c4};
+    const double f = henry_in_quartic ? factor_passes<true>(c, s, henry0, kHp, converged)
+                                      : factor_passes<false>(c, s, henry0, kHp, converged);
     const double x = (p - f * ps) / p;
 
     Enhanced e;
@@ -254,6 +276,12 @@ Enhanced enhance(double t, double p, double ps, bool ice)
     e.converged = converged;
     return e;
 }
+
+}  // namespace
+
+namespace detail {
+
+Enhanced enhance(double t, double p, double ps, bool ice) { return enhanced(t, p, ps, ice); }
 
 }  // namespace detail
 
@@ -280,7 +308,8 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     // same warning if it came with one (formulation_memo.h).
     detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
     const detail::Arguments args{t, p, ps};
-    if (const detail::EnhancementResult* r = memo.enhanc.find(args)) {
+    const auto slot = memo.enhanc.slot_of(t);
+    if (const detail::EnhancementResult* r = slot.find(args)) {
         ++memo.enhanc_reused;
         tcopy = t;
         xas = r->xas;
@@ -292,13 +321,14 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     }
 
     tcopy = t;
-    const detail::Enhanced e = detail::enhance(t, p, ps, !above_freezing_point(t, p));
+    const detail::Enhanced e = enhanced(t, p, ps, !above_freezing_point(t, p));
     xas = e.xas;
     xws = e.xws;
     ws = e.ws;
 
-    const bool warned = !e.converged || !std::isfinite(ws) || !std::isfinite(xas);
-    memo.enhanc.store(args, {xas, xws, ws, warned});
+    const bool warned = !e.converged || !std::isfinite(e.ws) || !std::isfinite(e.xas);
+    detail::EnhancementResult& r = slot.claim(args);
+    r = {e.xas, e.xws, e.ws, warned};
     if (warned)
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
 }

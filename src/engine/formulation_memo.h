@@ -50,12 +50,16 @@ inline bool same_bits(const Block& a, const Block& b)
 {
     static_assert(sizeof(Block) % sizeof(std::uint64_t) == 0, "a block of doubles");
     constexpr std::size_t WORDS = sizeof(Block) / sizeof(std::uint64_t);
-    std::uint64_t x[WORDS], y[WORDS];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
+    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
     std::uint64_t differ = 0;
-    for (std::size_t i = 0; i < WORDS; ++i)
-        differ |= x[i] ^ y[i];
+    for (std::size_t i = 0; i < WORDS; ++i) {
+        // Word by word, each loaded where it lies (no copy of the blocks).
+        std::uint64_t x, y;
+        std::memcpy(&x, pa + i * sizeof x, sizeof x);
+        std::memcpy(&y, pb + i * sizeof y, sizeof y);
+        differ |= x ^ y;
+    }
     return differ == 0;
 }
 
@@ -68,18 +72,49 @@ template <class Value, bool READS_BLOCKS, unsigned SLOTS = 1>
 class RecentResults {
     static_assert(SLOTS > 0 && (SLOTS & (SLOTS - 1)) == 0, "SLOTS must be a power of 2");
 
+private:
+    struct Entry;
+
 public:
-    // The stored result, if it was formed from exactly these arguments (and
-    // the engine blocks as they are now).
-    Value* find(const Arguments& a)
-    {
-        Entry& e = entries_[slot(a.t)];
-        if (!e.valid || !same(a.t, e.args.t) || !same(a.p, e.args.p) || !same(a.ps, e.args.ps))
-            return nullptr;
-        if (READS_BLOCKS && !(same_bits(e.phycon, PHYCON) && same_bits(e.virdat, VIRDAT)))
-            return nullptr;
-        return &e.value;
-    }
+    // The slot a temperature's results go to: looked in and, when it does not
+    // hold the result, written by the caller, with t hashed once for both.
+    class Slot {
+    public:
+        // The stored result, if it was formed from exactly these arguments
+        // (and the engine blocks as they are now).
+        Value* find(const Arguments& a) const
+        {
+            if (!e_.valid || !same(a.t, e_.args.t) || !same(a.p, e_.args.p) || !same(a.ps, e_.args.ps))
+                return nullptr;
+            if (READS_BLOCKS && !(same_bits(e_.phycon, PHYCON) && same_bits(e_.virdat, VIRDAT)))
+                return nullptr;
+            return &e_.value;
+        }
+
+        // The slot marked as holding the result of these arguments (formed
+        // from the engine blocks as they are now), for the caller to write
+        // the result into in place before anything looks it up: a result
+        // formed there costs no copy from a temporary.
+        Value& claim(const Arguments& a) const
+        {
+            e_.valid = true;
+            e_.args = a;
+            if (READS_BLOCKS) {
+                e_.phycon = PHYCON;
+                e_.virdat = VIRDAT;
+            }
+            return e_.value;
+        }
+
+    private:
+        friend class RecentResults;
+        explicit Slot(Entry& e) : e_(e) {}
+        Entry& e_;
+    };
+
+    Slot slot_of(double t) { return Slot(entries_[slot(t)]); }
+
+    Value* find(const Arguments& a) { return slot_of(a.t).find(a); }
 
     // Only the temperature compared, for values that depend on it alone.
     const Value* find_at(double t) const
@@ -93,17 +128,13 @@ public:
         return e.valid && same(t, e.args.t) ? &e.value : nullptr;
     }
 
+    Value& claim(const Arguments& a) { return slot_of(a.t).claim(a); }
+
     Value& store(const Arguments& a, const Value& v)
     {
-        Entry& e = entries_[slot(a.t)];
-        e.valid = true;
-        e.args = a;
-        if (READS_BLOCKS) {
-            e.phycon = PHYCON;
-            e.virdat = VIRDAT;
-        }
-        e.value = v;
-        return e.value;
+        Value& value = claim(a);
+        value = v;
+        return value;
     }
 
 private:

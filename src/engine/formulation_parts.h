@@ -64,6 +64,9 @@ Enhanced enhance(double t, double p, double ps, bool ice);
 // and the saturation pressure; e1734 and e3645 are exp(1734.29/T) and
 // exp(3645.09/T), formed on the way.
 VirDat virial_coefficients(double T, double& e1734, double& e3645);
+// The same written into v, for callers that keep the coefficients in a
+// record of their own (no copy through a temporary).
+void virial_coefficients(double T, VirDat& v, double& e1734, double& e3645);
 
 // The engine constants VIRCOE writes into PHYCON.
 void set_engine_constants();

@@ -74,7 +74,7 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
 
     h = hs - (ws - w) * hc;
     if (detail::WARNINGS_SENT == warnings_before)
-        slot.store(args, {ps, hs, ws, hc, PHYCON, VIRDAT});
+        slot.claim(args) = {ps, hs, ws, hc, PHYCON, VIRDAT};
 }
 
 }  // namespace nimbaris::engine

@@ -13,6 +13,7 @@
 // enthalpies in kJ/kg (J/g), entropies in kJ/(kg·K), volumes in m³/kg.
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/formulation_memo.h"
@@ -127,8 +128,9 @@ double liquid_volume(double T)
 // 0.036·ln 10, the exponent of the liquid enthalpy's power of ten per kelvin.
 constexpr double LN_10_036 = 0.036 * 2.302585092994045684;
 
-// Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps.
-double liquid_enthalpy(double T, double vf, double dps)
+// Liquid enthalpy, kJ/kg, from its specific volume vf and the slope dps;
+// taken in line, the wet-bulb balance forms it at every trial.
+[[gnu::always_inline]] inline double liquid_enthalpy(double T, double vf, double dps)
 {
     // At exactly 373.125 K the lower forms still apply. A Celsius input near
     // 99.975 °C lands on either side depending on how t + 273.15 rounds.
@@ -170,13 +172,66 @@ double ice_ln_ps(double T, double lnT)
     return c[0] / T + c[1] + c[2] * T + c[3] * T2 + c[4] * T3 + c[5] * T4 + c[6] * lnT;
 }
 
-double liquid_ln_ps(double T) { return liquid_ln_ps(T, std::log(T)); }
+}  // namespace detail
 
-double ice_ln_ps(double T) { return ice_ln_ps(T, std::log(T)); }
+namespace {
 
-double liquid_saturation_pressure(double T) { return std::exp(liquid_ln_ps(T)); }
+// The last ln ps formed over each phase and the temperature it was formed at:
+// a solver that has inverted the saturation pressure at a temperature
+// evaluates the formulation there next (VIRCOE forms ln ps again), and the
+// dew-point solver asks again at the temperature it has just evaluated (in
+// the atmospheric benchmark, most of the ln ps it asks for). ln ps is a
+// function of T alone, so the value kept is the value the equation gives, to
+// the last bit. Before the first, T = 0 with the -infinity both equations
+// give there (their T⁻¹ and ln T terms).
+struct LastLnPs {
+    double T, ln_ps;
+};
+thread_local constinit LastLnPs LAST_LIQUID_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
+thread_local constinit LastLnPs LAST_ICE_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
 
-double ice_saturation_pressure(double T) { return std::exp(ice_ln_ps(T)); }
+}  // namespace
+
+namespace detail {
+
+double liquid_ln_ps(double T)
+{
+    LastLnPs& last = LAST_LIQUID_LN_PS;
+    if (same(T, last.T))
+        return last.ln_ps;
+    const double ln_ps = liquid_ln_ps(T, std::log(T));
+    last = {T, ln_ps};
+    return ln_ps;
+}
+
+double ice_ln_ps(double T)
+{
+    LastLnPs& last = LAST_ICE_LN_PS;
+    if (same(T, last.T))
+        return last.ln_ps;
+    const double ln_ps = ice_ln_ps(T, std::log(T));
+    last = {T, ln_ps};
+    return ln_ps;
+}
+
+// The pressures keep their exponent for the next ln ps at the same T, and
+// form it without looking for it there: a solver inverting the pressure
+// comes back to the temperature VIRCOE has just evaluated, but the
+// formulation rarely evaluates one twice running (its memo holds the
+// pressure).
+double liquid_saturation_pressure(double T)
+{
+    const double ln_ps = liquid_ln_ps(T, std::log(T));
+    LAST_LIQUID_LN_PS = {T, ln_ps};
+    return std::exp(ln_ps);
+}
+
+double ice_saturation_pressure(double T)
+{
+    const double ln_ps = ice_ln_ps(T, std::log(T));
+    LAST_ICE_LN_PS = {T, ln_ps};
+    return std::exp(ln_ps);
+}
 
 double liquid_ln_ps_slope(double T)
 {

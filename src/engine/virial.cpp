@@ -42,6 +42,29 @@ constexpr std::array<double, 5> CAAW_COEF = {482.737, 105678.0, -65639400.0, 294
 // Exponent of the air-water-water coefficient, CAWW = -1e6·exp(...).
 constexpr std::array<double, 4> CAWW_EXP = {-10.728876, 3478.02, -383383.0, 33406000.0};
 
+// The coefficients at T, taken in line by VIRCOE, which forms them for
+// almost every temperature it is given.
+[[gnu::always_inline]] inline void coefficients_at(double T, VirDat& v, double& e1734, double& e3645)
+{
+    // Each correlation in Horner form in 1/T, formed once.
+    const double y = 1.0 / T;
+    const double y2 = y * y;
+    v.BAA = horner(BAA_COEF, y);
+    v.CAA = horner(CAA_COEF, y);
+    // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
+    // same coefficient.
+    e1734 = std::exp(1734.29 / T);
+    e3645 = std::exp(3645.09 / T);
+    v.BWWP = 7e-09 - 1.47184e-09 * e1734;
+    v.CWWP = 1.04e-15 - 3.35297e-18 * e3645;
+    const double RT = detail::GAS_CONSTANT * T;
+    v.BWW = v.BWWP * detail::GAS_CONSTANT * T;
+    v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
+    v.BAW = horner(BAW_COEF, y) + y2 * horner(BAW_COEF_T2, y2);
+    v.CAAW = horner(CAAW_COEF, y);
+    v.CAWW = -1000000.0 * std::exp(horner(CAWW_EXP, y));
+}
+
 }  // namespace
 
 namespace detail {
@@ -55,27 +78,12 @@ void set_engine_constants()
     PHYCON.RGAS = GAS_CONSTANT;
 }
 
+void virial_coefficients(double T, VirDat& v, double& e1734, double& e3645) { coefficients_at(T, v, e1734, e3645); }
+
 VirDat virial_coefficients(double T, double& e1734, double& e3645)
 {
-    // Each correlation in Horner form in 1/T, formed once.
-    const double y = 1.0 / T;
-    const double y2 = y * y;
     VirDat v{};
-    v.BAA = horner(BAA_COEF, y);
-    v.CAA = horner(CAA_COEF, y);
-    // 1734.29 here; the saturated-vapour properties use 1734.2917 for the
-    // same coefficient.
-    e1734 = std::exp(1734.29 / T);
-    e3645 = std::exp(3645.09 / T);
-    v.BWWP = 7e-09 - 1.47184e-09 * e1734;
-    v.CWWP = 1.04e-15 - 3.35297e-18 * e3645;
-    const double RT = GAS_CONSTANT * T;
-    v.BWW = v.BWWP * GAS_CONSTANT * T;
-    v.CWW = (v.BWWP * v.BWWP + v.CWWP) * (RT * RT);
-    v.BAW = horner(BAW_COEF, y) + y2 * horner(BAW_COEF_T2, y2);
-    v.CAAW = horner(CAAW_COEF, y);
-    v.CAWW = -1000000.0 * std::exp(horner(CAWW_EXP, y));
-
+    virial_coefficients(T, v, e1734, e3645);
     return v;
 }
 
@@ -97,7 +105,8 @@ void VIRCOE(double t, double p, double& ps)
     // The same t and p as the call before: the same results (formulation_memo.h).
     detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
     const detail::Arguments args{t, p, 0.0};
-    if (const detail::VirialResult* r = memo.vircoe.find(args)) {
+    const auto slot = memo.vircoe.slot_of(t);
+    if (const detail::VirialResult* r = slot.find(args)) {
         ++memo.vircoe_reused;
         ps = r->ps;
         VIRDAT = r->virdat;
@@ -107,19 +116,16 @@ void VIRCOE(double t, double p, double& ps)
     // Ice at and below the freezing point of p, the one phase boundary of
     // the engine (phase_boundary.cpp).
     const bool liquid = above_freezing_point(t, p);
-    if (liquid)
-        ps = detail::liquid_saturation_pressure(T);
-    else
-        ps = detail::ice_saturation_pressure(T);
-    const double ps_own = ps;
+    // Formed in the memo's slot for t and p, then copied to VIRDAT once.
+    detail::VirialResult& r = slot.claim(args);
+    r.liquid = liquid;
+    r.ps_own = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
     // The cap is how the rest of the engine recognises a temperature at or
     // above saturation: ps == p exactly (TCHECK, ENHANC).
-    if (ps >= p)
-        ps = p;
-
-    double e1734 = 0.0, e3645 = 0.0;
-    VIRDAT = detail::virial_coefficients(T, e1734, e3645);
-    memo.vircoe.store(args, {ps, ps_own, liquid, VIRDAT, e1734, e3645});
+    r.ps = r.ps_own >= p ? p : r.ps_own;
+    ps = r.ps;
+    coefficients_at(T, r.virdat, r.e1734, r.e3645);
+    VIRDAT = r.virdat;
 }
 
 // Whether t is at or above the saturation (boiling) temperature for p; has

@@ -224,5 +224,33 @@ TEST(SaturatedWater, LnPsSlopesAreTheDerivativesOfTheEquations)
         }
 }
 
+// ln ps keeps its last value per phase for the next call at the same T: in
+// whatever order the pressures and exponents are asked for, each is the
+// equation's own, to the last bit (T = 0 is where the kept value starts).
+TEST(SaturatedWater, LnPsAskedAgainIsTheEquationsOwn)
+{
+    struct Phase {
+        double (*ps)(double);
+        double (*ln_ps)(double);
+        double (*ln_ps_of)(double, double);
+    };
+    const Phase phases[] = {
+        {detail::liquid_saturation_pressure, detail::liquid_ln_ps, detail::liquid_ln_ps},
+        {detail::ice_saturation_pressure, detail::ice_ln_ps, detail::ice_ln_ps},
+    };
+    const double temperatures[] = {0.0, 300.0, 300.0, 250.0, 0.0, std::nextafter(250.0, 0.0), 250.0};
+    for (const Phase& phase : phases)
+        for (double T : temperatures) {
+            const double own = phase.ln_ps_of(T, std::log(T));
+            EXPECT_EQ(phase.ln_ps(T), own) << T << " K";
+            EXPECT_EQ(phase.ps(T), std::exp(own)) << T << " K";
+            EXPECT_EQ(phase.ln_ps(T), own) << T << " K, after the pressure";
+            // The other phase at the same T in between.
+            const Phase& other = &phase == &phases[0] ? phases[1] : phases[0];
+            (void)other.ps(T);
+            EXPECT_EQ(phase.ln_ps(T), own) << T << " K, after the other phase";
+        }
+}
+
 }  // namespace
 }  // namespace nimbaris::engine
