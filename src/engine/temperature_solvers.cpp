@@ -16,10 +16,13 @@
 // the composition comes from W alone (see solver_support.h). So iterates that
 // cross that temperature need no special treatment here.
 #include <cmath>
+#include <optional>
 
 #include "engine/constants.h"
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
+#include "engine/moist_air_terms.h"
+#include "engine/polynomial.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -40,32 +43,54 @@ constexpr double ENTHALPY_SCALE = 1.0;
 // gases, the slope of h = 1.006·t + W·(2501 + 1.86·t).
 constexpr double IDEAL_CP_AIR = 1.006;
 constexpr double IDEAL_CP_VAPOUR = 1.86;
-// K: the farthest the second-virial start of TDB2IT may lie from the ideal
+// K: the farthest the virial start of TDB2IT may lie from the ideal
 // gas's; beyond it (dense air, where the virial series is far from its first
 // term) the ideal gas's is kept.
 constexpr double VIRIAL_START_LIMIT = 5.0;
 
 // The dry bulb (°C) of air of humidity ratio W at P whose specific volume is
-// V, with the molar volume of the mixture taken to its second virial
-// coefficient, V_m = RT/P + B_mix, B_mix = xa²·Baa + 2·xa·xw·Baw + xw²·Bww,
-// formed at the ideal-gas dry bulb Tig (°C). At atmospheric pressure the
-// real gas's volume lies some 5e-4 below the ideal gas's, so Tig is 0.15 K
-// off, and a step on v/T from there lands a few times the tolerance off the
-// root, which costs a third evaluation; from this start the first step lands
-// within it. (The third virial terms and the change of B_mix over the
-// kelvin-fractions between Tig and the root leave some 1e-6 of v.) NaN when
-// it is no finite number.
-double second_virial_dry_bulb(double P, double W, double V, double Tig)
+// V: one Newton step from the ideal-gas dry bulb Tig (°C) on the virial
+// equation of the mixture, P·V_m = R·T·(1 + B_mix/V_m + C_mix/V_m²), with
+// B_mix = xa²·Baa + 2·xa·xw·Baw + xw²·Bww, C_mix likewise, both formed at Tig
+// with their listed temperature slopes (moist_air_terms.h), at the molar
+// volume V_m the target gives. At atmospheric pressure the real gas's volume
+// lies some 5e-4 below the ideal gas's, so Tig is 0.15 K off; the step leaves
+// only the curvature of the coefficients over those 0.15 K and the listed
+// slopes' last digits, some 1e-9 of T, so that the first state evaluated
+// meets the tolerance (5e-7 of v). (A start on the second virial coefficient
+// alone, formed at Tig, was some 1e-6 of v off: a second evaluation nearly
+// every time.) NaN when it is no finite number.
+double virial_dry_bulb(double P, double W, double V, double Tig)
 {
+    using namespace detail::moist_air;
+    const double T = Tig + 273.15;
+    const double u = 1.0 / T;
     double e1734 = 0.0, e3645 = 0.0;
-    const VirDat b = detail::virial_coefficients(Tig + 273.15, e1734, e3645);
+    const VirDat b = detail::virial_coefficients(T, e1734, e3645);
     const double xw = W / (detail::MOLAR_MASS_RATIO + W);
     const double xa = 1.0 - xw;
-    const double B = xa * xa * b.BAA + 2.0 * xa * xw * b.BAW + xw * xw * b.BWW;  // cm³/mol
+    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
+    const double aaa = aa * xa, aaw = 3.0 * aa * xw, aww = 3.0 * xa * ww, www = ww * xw;
+    // The slopes of B'ww and C'ww, and through them of Bww and Cww.
+    const double R = detail::GAS_CONSTANT;
+    const double dBp = DBPWW * e1734 * u * u;
+    const double dCp = DCPWW * e3645 * u * u;
+    const double dBww = (b.BWWP + T * dBp) * R;
+    const double dCww = (2.0 * b.BWWP * dBp + dCp) * (R * T) * (R * T)
+                        + 2.0 * (b.BWWP * b.BWWP + b.CWWP) * (R * R) * T;
+    const double B = aa * b.BAA + aw * b.BAW + ww * b.BWW;  // cm³/mol
+    const double C = aaa * b.CAA + aaw * b.CAAW + aww * b.CAWW + www * b.CWW;  // cm⁶/mol²
+    const double dB = aa * detail::horner(DBAA_COEF, u) + aw * detail::horner(DBAW_COEF, u) + ww * dBww;
+    const double dC = aaa * detail::horner(DCAA_COEF, u) + aaw * detail::horner(DCAAW_COEF, u)
+                      + aww * b.CAWW * detail::horner(DCAWW_FACTOR, u) + www * dCww;
     // A kg of dry air comes with 1000/(xa·Ma) mol of the mixture (Ma in
     // g/mol), so V m³/kg is V·xa·Ma·1000 cm³/mol.
-    const double molar_volume = V * xa * detail::AIR_MOLAR_MASS * 1000.0;
-    return P * (molar_volume - B) / detail::GAS_CONSTANT - 273.15;
+    const double Vm = V * xa * detail::AIR_MOLAR_MASS * 1000.0;
+    const double Z = 1.0 + (B + C / Vm) / Vm;
+    const double dZ = (dB + dC / Vm) / Vm;  // per K
+    const double f = R * T * Z - P * Vm;
+    const double slope = R * (Z + T * dZ);
+    return T - f / slope - 273.15;
 }
 
 }  // namespace
@@ -98,9 +123,14 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
     if (T == 0.0)
         T = 0.0001;
     const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
-    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
-    const bool fog = detail::ideal_gas_fog(
-        (H - 2501.0 * W) / (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W), P, W);
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry
+    // bulb, once a step asks.
+    std::optional<bool> fog;
+    const auto target_is_fog = [&] {
+        if (!fog)
+            fog = detail::ideal_gas_fog((H - 2501.0 * W) / (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W), P, W);
+        return *fog;
+    };
 
     detail::NewtonSlope slope;
     for (int n = 0;;) {
@@ -116,7 +146,8 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
 
         // The slope: the secant, the ideal-gas heat capacity or the probes
         // (the top of the file).
-        double D = slope.next(T, F, !fog && here.near_ideal, IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W);
+        double D = slope.next(T, F, !target_is_fog() && detail::near_ideal(here, P, W),
+                              IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W);
         if (std::isnan(D)) {
             // Negative below 0 °C: the probes swap sides, the slope is the same.
             const double d = detail::probe_step(
@@ -211,15 +242,21 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
 
     const double tol = V * 5e-07;
     int n = 0;
-    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry bulb.
-    const bool fog = detail::ideal_gas_fog(Tig, P, W);
+    // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry
+    // bulb, once a step asks.
+    std::optional<bool> fog;
+    const auto target_is_fog = [&] {
+        if (!fog)
+            fog = detail::ideal_gas_fog(Tig, P, W);
+        return *fog;
+    };
 
     // Newton stage from the ideal-gas temperature, moved by the mixture's
-    // second virial coefficient where that lies near it. (A fixed start at 30 °C
+    // virial coefficients where that lies near it. (A fixed start at 30 °C
     // was more than 100 K from hot or cold air: the first correction then
     // triggered the ideal-gas fallback, 7.8 K off at 200 °C and 5000 kPa.)
     double t = Tig;
-    if (const double t_virial = second_virial_dry_bulb(P, W, V, Tig);
+    if (const double t_virial = virial_dry_bulb(P, W, V, Tig);
         std::fabs(t_virial - Tig) < VIRIAL_START_LIMIT)
         t = t_virial;
     detail::NewtonSlope slope;
@@ -230,7 +267,8 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
 
         // The slope: the secant, v/T of the ideal gas or the probes (the top
         // of the file).
-        double D = slope.next(t, F, !fog && stored.near_ideal, (F + V) / (t + 273.15));
+        double D = slope.next(t, F, !target_is_fog() && detail::near_ideal(stored, P, W),
+                              (F + V) / (t + 273.15));
         if (std::isnan(D)) {
             const double d = detail::probe_step(
                 t, detail::probe_step_at_least(0.001 * t, SMALLEST_T_STEP), ZERO_T_STEP);
