@@ -15,7 +15,9 @@
 // saturation temperature of P (hot air), where ENHANC gives no composition,
 // the composition comes from W alone (see solver_support.h). So iterates that
 // cross that temperature need no special treatment here.
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "engine/constants.h"
@@ -93,6 +95,82 @@ double virial_dry_bulb(double P, double W, double V, double Tig)
     return T - f / slope - 273.15;
 }
 
+// c[1] + 2·c[2]·x + 3·c[3]·x² + ...: the coefficients of the derivative of
+// the power series c[0] + c[1]·x + c[2]·x² + ...
+template <std::size_t N>
+constexpr std::array<double, N - 1> derivative_of(const std::array<double, N>& c)
+{
+    std::array<double, N - 1> d{};
+    for (std::size_t i = 1; i < N; ++i)
+        d[i - 1] = static_cast<double>(i) * c[i];
+    return d;
+}
+constexpr auto HA0_SLOPE = derivative_of(detail::moist_air::HA0);
+constexpr auto HW0_SLOPE = derivative_of(detail::moist_air::HW0);
+// The listed temperature derivatives are series in u = 1/T; d/dT of
+// c[0] + c[1]·u + c[2]·u² + ... is -u²·(c[1] + 2·c[2]·u + ...).
+constexpr auto DBAA_SLOPE = derivative_of(detail::moist_air::DBAA_COEF);
+constexpr auto DBAW_SLOPE = derivative_of(detail::moist_air::DBAW_COEF);
+// K: the farthest the virial start of TDBITR may lie from the start it is
+// given; beyond it the given start is kept.
+constexpr double ENTHALPY_START_LIMIT = 2.0;
+
+// The dry bulb (°C) of air of humidity ratio W at P whose enthalpy is H, from
+// a start t0 (°C) within a kelvin or so of it: the root of MSTAIR's enthalpy
+// with the ideal-gas molar enthalpies Ha0(T), Hw0(T) as they are (powers of
+// T) and the virial term Rm·T·(a1/vm + a2/vm²), a1 = Bm - T·dBm,
+// a2 = Cm - T·dCm/2, formed at t0 and carried to T on its slope,
+// -Rm·T²·d²Bm/dT²/vm (the volume taken to vary as T there, the third
+// coefficient's share left out: each some 1e-3 of the slope, itself some
+// 2e-3 of the heat capacity at atmospheric pressure). Two Newton steps on
+// the ideal-gas part, which curves but little, leave the root to some 1e-6
+// K, so that the first state evaluated meets TDBITR's tolerance (5e-7 of H).
+// (From the ideal-gas dry bulb of h = 1.006·t + W·(2501 + 1.86·t), some 0.01
+// K off, the first evaluation seldom did.) NaN when it is no finite number
+// or the air holds no dry air to speak of (xa below TRACE, molar values).
+double virial_enthalpy_dry_bulb(double P, double W, double H, double t0)
+{
+    using namespace detail::moist_air;
+    const double T0 = t0 + 273.15;
+    const double u = 1.0 / T0;
+    const double xw = W / (detail::MOLAR_MASS_RATIO + W);
+    const double xa = 1.0 - xw;
+    if (!(xa >= TRACE))
+        return NAN;
+    double e1734 = 0.0, e3645 = 0.0;
+    const VirDat b = detail::virial_coefficients(T0, e1734, e3645);
+    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
+    const double aaa = aa * xa, aaw = 3.0 * aa * xw, aww = 3.0 * xa * ww, www = ww * xw;
+    const double R = detail::GAS_CONSTANT;
+    const double dBp = DBPWW * e1734 * u * u;
+    const double dCp = DCPWW * e3645 * u * u;
+    const double dBww = (b.BWWP + T0 * dBp) * R;
+    const double dCww = (2.0 * b.BWWP * dBp + dCp) * (R * T0) * (R * T0)
+                        + 2.0 * (b.BWWP * b.BWWP + b.CWWP) * (R * R) * T0;
+    const double B = aa * b.BAA + aw * b.BAW + ww * b.BWW;  // cm³/mol
+    const double C = aaa * b.CAA + aaw * b.CAAW + aww * b.CAWW + www * b.CWW;  // cm⁶/mol²
+    const double dB = aa * detail::horner(DBAA_COEF, u) + aw * detail::horner(DBAW_COEF, u) + ww * dBww;
+    const double dC = aaa * detail::horner(DCAA_COEF, u) + aaw * detail::horner(DCAAW_COEF, u)
+                      + aww * b.CAWW * detail::horner(DCAWW_FACTOR, u) + www * dCww;
+    double vm = 0.0;
+    molar_volume(R * T0 / P, B, C, vm);
+    const double Hv = RM * T0 * ((B - T0 * dB) / vm + (C - T0 * dC / 2.0) / (vm * vm));
+    // d²Bm/dT²: of dB'ww = DBPWW·exp(EBWW/T)/T², -dB'ww·(2 + EBWW/T)/T.
+    const double d2Bww = R * (2.0 * dBp - dBp * (2.0 + EBWW * u));
+    const double d2B = -u * u * (aa * detail::horner(DBAA_SLOPE, u) + aw * detail::horner(DBAW_SLOPE, u))
+                       + ww * d2Bww;
+    const double dHv = -RM * T0 * T0 * d2B / vm;
+    const double target = H * detail::AIR_MOLAR_MASS * xa;  // J/mol of the mixture
+    double T = T0;
+    for (int step = 0; step < 2; ++step) {
+        const double Hm = xa * (detail::power_series(HA0, T) - HA_REF) + xw * (detail::power_series(HW0, T) + HW_REF)
+                          + Hv + dHv * (T - T0);
+        const double dHm = xa * detail::power_series(HA0_SLOPE, T) + xw * detail::power_series(HW0_SLOPE, T) + dHv;
+        T -= (Hm - target) / dHm;
+    }
+    return T - 273.15;
+}
+
 }  // namespace
 
 // Dry bulb from the enthalpy.
@@ -120,6 +198,10 @@ double virial_dry_bulb(double P, double W, double V, double Tig)
 void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,
             double& xw)
 {
+    // The start given, moved by the virial terms where that lies near it.
+    if (const double t_virial = virial_enthalpy_dry_bulb(P, W, H, T);
+        std::fabs(t_virial - T) < ENTHALPY_START_LIMIT)
+        T = t_virial;
     if (T == 0.0)
         T = 0.0001;
     const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
