@@ -186,6 +186,10 @@ inline bool ideal_gas_fog(double t, double P, double W)
     return W > MOLAR_MASS_RATIO * ps / (P - ps);
 }
 
+// The entropy MSTAIR gives for st (kJ/(kg dry air·K)), the state evaluated
+// last: the blocks belong to it already.
+inline double entropy_of_last(const AirState& st) { return moist_air_entropy(st.point); }
+
 // The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set
 // for st's temperature while it is formed and put back afterwards, so the
 // routine still leaves them at the last temperature it evaluated.

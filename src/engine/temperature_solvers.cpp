@@ -222,7 +222,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
         xw = here.xw;
         const double F = here.h - H;
         if (std::fabs(F) < tol) {
-            S = detail::entropy_of(here);
+            S = detail::entropy_of_last(here);
             return;
         }
 
@@ -241,7 +241,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             if (std::fabs(up.h - H) < tol) {
                 T = t_up;
                 ps = up.ps;
-                S = detail::entropy_of(up);
+                S = detail::entropy_of_last(up);
                 V = up.v;
                 xw = up.xw;
                 return;
@@ -250,7 +250,7 @@ void TDBITR(double P, double W, double H, double& T, double& ps, double& S, doub
             if (std::fabs(down.h - H) < tol) {
                 T = t_down;
                 ps = down.ps;
-                S = detail::entropy_of(down);
+                S = detail::entropy_of_last(down);
                 V = down.v;
                 xw = down.xw;
                 return;
@@ -310,7 +310,7 @@ void TDB2IT(double P, double W, double V, double& T, double& ps, double& S, doub
         xw = st.xw;
         stored = st;
     };
-    const auto done = [&] { S = detail::entropy_of(stored); };
+    const auto done = [&] { S = detail::entropy_of_last(stored); };
     const auto evaluate = [&](double t) {
         const detail::AirState st = detail::air_state(t, P, W);
         store(t, st);
