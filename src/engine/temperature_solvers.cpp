@@ -198,13 +198,16 @@ double virial_enthalpy_dry_bulb(double P, double W, double H, double t0)
 void TDBITR(double P, double W, double H, double& T, double& ps, double& S, double& V,
             double& xw)
 {
-    // The start given, moved by the virial terms where that lies near it.
+    const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
+    // The start given, moved by the virial terms where that lies near it but
+    // farther than the tolerance reaches (on the ideal-gas heat capacity): a
+    // start that is the root already (saturated air at its wet bulb) stays.
     if (const double t_virial = virial_enthalpy_dry_bulb(P, W, H, T);
-        std::fabs(t_virial - T) < ENTHALPY_START_LIMIT)
+        std::fabs(t_virial - T) < ENTHALPY_START_LIMIT
+        && std::fabs(t_virial - T) * (IDEAL_CP_AIR + IDEAL_CP_VAPOUR * W) >= tol)
         T = t_virial;
     if (T == 0.0)
         T = 0.0001;
-    const double tol = std::fmax(std::fabs(H), ENTHALPY_SCALE) * 5e-07;
     // Fog keeps the probes (solver_support.h): judged at the ideal-gas dry
     // bulb, once a step asks.
     std::optional<bool> fog;
