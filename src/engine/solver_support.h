@@ -126,14 +126,6 @@ struct AirState {
     double h = 0.0;   // kJ/kg dry air
     MoistAirPoint point{};  // what the entropy needs, with the blocks at T
     VirDat virdat{};
-    // Whether the dry-bulb iterations may step on an ideal-gas slope here:
-    // air below saturation (judged on the pure phase's saturation pressure,
-    // without the enhancement factor) whose volume lies within NEAR_IDEAL of
-    // the ideal gas's. Fog (more vapour than saturated air holds at T, all of it taken
-    // as vapour) and dense air (at 5 MPa and -100 °C the volume is 20 % below
-    // the ideal gas's) depart from the ideal gas in slope too, and a step on
-    // it can land far off, even where MSTAIR finds no gas volume at all.
-    bool near_ideal = false;
 };
 
 // Relative departure of the volume from the ideal gas's below which a state
@@ -154,12 +146,25 @@ inline AirState air_state(double t, double P, double W)
     st.v = st.point.v;
     st.h = st.point.h;
     st.virdat = VIRDAT;
+    return st;
+}
+
+// Whether the dry-bulb iterations may step on an ideal-gas slope at st, the
+// state of air of humidity ratio W at P: air below saturation (judged on the
+// pure phase's saturation pressure, without the enhancement factor) whose
+// volume lies within NEAR_IDEAL of the ideal gas's. Fog (more vapour than
+// saturated air holds at T, all of it taken as vapour) and dense air (at 5 MPa
+// and -100 °C the volume is 20 % below the ideal gas's) depart from the ideal
+// gas in slope too, and a step on it can land far off, even where MSTAIR finds
+// no gas volume at all. Asked only where a step is taken.
+inline bool near_ideal(const AirState& st, double P, double W)
+{
     // v of ideal gases per kg of dry air: (R/Ma)·T·(1 + W/EPSMW)/P; below
     // the saturation temperature st.ps is the pure phase's own.
-    const double v_ideal = DRY_AIR_GAS_CONSTANT * (t + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
-    st.near_ideal = (hot || W <= MOLAR_MASS_RATIO * st.ps / (P - st.ps)) && c.xa >= 1e-07
-                    && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
-    return st;
+    const double v_ideal = DRY_AIR_GAS_CONSTANT * (st.point.t + 273.15) * (1.0 + W / MOLAR_MASS_RATIO) / P;
+    const bool hot = st.ps == P;
+    return (hot || W <= MOLAR_MASS_RATIO * st.ps / (P - st.ps)) && st.point.xa >= 1e-07
+           && std::fabs(st.v / v_ideal - 1.0) < NEAR_IDEAL;
 }
 
 // Whether air of humidity ratio W at t would hold more vapour than saturated
@@ -180,6 +185,10 @@ inline bool ideal_gas_fog(double t, double P, double W)
         return false;
     return W > MOLAR_MASS_RATIO * ps / (P - ps);
 }
+
+// The entropy MSTAIR gives for st (kJ/(kg dry air·K)), the state evaluated
+// last: the blocks belong to it already.
+inline double entropy_of_last(const AirState& st) { return moist_air_entropy(st.point); }
 
 // The entropy MSTAIR gives for st (kJ/(kg dry air·K)). The blocks are set
 // for st's temperature while it is formed and put back afterwards, so the

@@ -122,6 +122,25 @@ TEST(RoundTrip, SaturatedAirByAnyPair)
     }
 }
 
+TEST(RoundTrip, DenseSaturatedAirByItsWetBulbIsNotFog)
+{
+    // Option 7 with saturated air's humidity ratio (and one 1e-7 of itself
+    // above, still within the engine's margin of saturation) and its wet
+    // bulb, 180 °C at 2000 kPa: the wet bulb, TDBITR's start, is the root.
+    // A start moved off it, though within TDBITR's tolerance (5e-7 of H,
+    // some 5e-4 K here), left the dry bulb 5e-5 K low and the air fog
+    // (PHI 1 + 1.2e-6, beyond the fog limit 1 + 1e-6).
+    const Row sat = state_by(2, 2000.0, COL_TDB, 180.0, COL_PHI, 1.0);
+    for (const double share : {1.0, 1.0 + 1e-7}) {
+        WarningCapture warnings;
+        const Row got = state_by(7, 2000.0, COL_HMR, share * sat[COL_HMR], COL_TWB, 180.0);
+        SCOPED_TRACE(::testing::Message() << "W share " << share);
+        EXPECT_LE(got[COL_PHI], 1.0 + 1e-6);
+        EXPECT_NEAR(got[COL_TDB], 180.0, 1e-6);
+        EXPECT_TRUE(warnings.warnings.empty());
+    }
+}
+
 TEST(StateDriver, RowOfOrdinaryAir)
 {
     const Row r = from_tdb_w(20.0, 0.01, 101.325);
