@@ -12,6 +12,7 @@
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
@@ -41,6 +42,7 @@ struct Balance {
     double ps = 0.0;
     bool defined = false;
     double scale = 1.0;  // of the Newton residual, see WETTP
+    bool warned = false;  // a formulation warned while it was formed
 };
 
 Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
@@ -48,12 +50,14 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
     Balance b;
     if (!limit.below(t))
         return b;
+    const long warnings_before = detail::WARNINGS_SENT;
     HWHSWS(t, W, P, b.h, b.ps);
     b.defined = std::isfinite(b.h) && std::isfinite(b.ps);
     if (b.defined && W > STEAM_W) {
         const detail::Saturation sat = detail::saturation_at(t, P);
         b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
     }
+    b.warned = detail::WARNINGS_SENT != warnings_before;
     return b;
 }
 
@@ -234,6 +238,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         t = TDP + 10.0;
     else
         t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), W, P);
+    const double first_at = t;  // where first is evaluated, if it is
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
@@ -252,9 +257,16 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     const bool surely_ice = dry_bulb_known && !hot && !(TDB > detail::FREEZING_BAND_LOW)
                             && !(TDP > detail::FREEZING_BAND_LOW);
     Balance first;
+    // Whether first is the last balance evaluated, at the t the iteration
+    // starts from: its first trial then takes it as it is (the same numbers
+    // HWHSWS would give again from its memo, and the blocks already there),
+    // unless forming it warned: HWHSWS keeps no such balance and would warn
+    // again.
+    bool first_is_last = false;
     const bool first_above_band = t > detail::FREEZING_BAND_HIGH;
     if (first_above_band) {
         first = balance_at(t, W, P, limit);
+        first_is_last = true;
         if (first.defined && !(first.h > H))
             surely_liquid = true;
         // A guess above the band that is too warm: at a new pressure, where
@@ -262,6 +274,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         // band's edge asks the same in one evaluation.
         if (!surely_liquid && !surely_ice && first.defined && !detail::freezing_point_at_hand(P)) {
             const Balance edge = balance_at(std::nextafter(detail::FREEZING_BAND_HIGH, INFINITY), W, P, limit);
+            first_is_last = false;
             if (edge.defined && !(edge.h > H))
                 surely_liquid = true;
         }
@@ -274,8 +287,10 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     // A first guess above tf that balances at once is the liquid root, the
     // only one above tf (saturated air: TWB = TDB with no probe evaluated).
     if (t > tf) {
-        if (!first_above_band)
+        if (!first_above_band) {
             first = balance_at(t, W, P, limit);
+            first_is_last = true;
+        }
         if (first.defined && std::fabs(first.h - H) < tol) {
             TWB = t;
             PSATWB = first.ps;
@@ -287,6 +302,8 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     double cold = -INFINITY;  // known too cold (balance below H)
     double warm = INFINITY;   // known too warm (balance above H, or no balance)
     const Balance liquid_at_zero = surely_liquid || surely_ice ? Balance{} : balance_at(liquid_end, W, P, limit);
+    if (!surely_liquid && !surely_ice)
+        first_is_last = false;
     // Within the tolerance below the liquid end the balance closes there, as
     // it does within the tolerance above the ice end: the humidity ratio of
     // a wet bulb given at tf+ comes back from HFUNIT within its tolerance,
@@ -314,6 +331,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
             t = tf - 1.0;
     } else {
         const Balance ice_at_zero = balance_at(tf, W, P, limit);
+        first_is_last = false;
         if (ice_at_zero.defined && H > ice_at_zero.h - tol) {
             TWB = tf;
             PSATWB = ice_at_zero.ps;
@@ -348,7 +366,9 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     double t_before = NAN;            // the point evaluated before t
     double ideal_slope_before = NAN;  // and the ideal-gas balance's slope there
     for (int n = 0;;) {
-        const Balance here = balance_at(t, W, P, limit);
+        const Balance here =
+            first_is_last && first.defined && !first.warned && t == first_at ? first : balance_at(t, W, P, limit);
+        first_is_last = false;
         note(t, here);
         if (!here.defined) {
             t = std::isfinite(t) ? 0.5 * (t + anchor) : anchor;
