@@ -95,7 +95,13 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
 // The first guess refined on the ideal-gas balance (with the saturation
 // pressure of the pure phase): a few Newton steps that cost no formulation
 // call and bring the guess to within a few millikelvin of the real wet bulb,
-// where (TDB + TDP)/2 lies kelvins off. The balance is closed on the ideal
+// where (TDB + TDP)/2 lies kelvins off. The steps converge quadratically: a
+// step that moved the guess by less than SETTLED leaves it off the ideal
+// balance's root by about (curvature/(2·slope))·step², some 3e-4 K (that
+// ratio is about 0.03/K in ordinary air and grows only towards the boiling
+// point), well inside the millikelvins by which that root misses the real
+// one. The next step, and its saturation pressure, is then left out; the
+// iteration's first Newton step takes up the rest. The balance is closed on the ideal
 // gas's own enthalpy H of the air at TDB, which carries the real gas's
 // departure from it at TDB over to the ideal balance. The wet bulb of air below
 // saturation lies between its dew point and its dry bulb (of fog, between the
@@ -105,6 +111,7 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
 double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
 {
     constexpr int STEPS = 3;
+    constexpr double SETTLED = 0.1;  // K
     const double low = std::fmin(TDB, TDP);
     const double high = std::fmax(TDB, TDP);
     double t = guess;
@@ -125,7 +132,10 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
         const double next = t - (b.h - H) / b.slope;
         if (!std::isfinite(next))
             return guess;
+        const double before = t;
         t = std::clamp(next, low, high);
+        if (std::fabs(t - before) < SETTLED)
+            break;
     }
     return t;
 }
