@@ -8,6 +8,7 @@
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/constants.h"
@@ -74,6 +75,8 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 struct IdealGasBalance {
     double h;      // kJ/kg dry air
     double slope;  // kJ/(kg dry air·K)
+    double ws;     // kg/kg, the saturation humidity ratio with Buck's f
+    double dws;    // kg/(kg·K), its slope
 };
 
 //   water  the phase of the water at t: liquid (true) or ice
@@ -89,7 +92,70 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
     const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
     const double dhc = water ? 4.186 : 2.1;
     return {1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc,
-            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc};
+            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc, ws, dws};
+}
+
+// Near atmospheric pressure the real balance is the ideal-gas one over
+// liquid water plus a smooth departure (the virial terms, the change of f
+// with t and the pressure, the real enthalpies of air, vapour and water),
+// fitted here by least squares to HWHSWS over 60 to 130 kPa, 0.1 to 60 °C and
+// W from 0 to saturation: within 4.2e-4 kJ/kg of the real balance, and its
+// slope within 2.4e-5 of the real one's (relative; the ideal-gas slope alone
+// misses by up to 9e-4). The departure is linear in W (the water's share of
+// the balance is W·hc), and written in the terms
+//   u = 1, t, t², t³, ws, ws·t, ws·t², ws·x, ws·x·t, ws²   (x = ps/P)
+// each once alone and once times r = P/101325 - 1, then W·t, W·t², W·t³,
+// with ws the ideal-gas balance's saturation humidity ratio.
+constexpr double NEAR_P_LOW = 60000.0;   // Pa
+constexpr double NEAR_P_HIGH = 130000.0;  // Pa
+constexpr double NEAR_T_LOW = 0.1;       // °C
+constexpr double NEAR_T_HIGH = 60.0;     // °C
+constexpr double NEAR_SLOPE_ERROR = 2.4e-5;  // relative
+constexpr std::array<double, 23> NEAR_DEPARTURE = {
+    0.0316051061,    -0.280729048,    0.00166163433,  0.0021418434,   5.12032778e-05,
+    -1.02187942e-05, 7.12576096e-07,  5.6082409e-08,  -10.1157647,    -9.41926254,
+    0.0707800634,    0.0511333957,    0.00132841581,  -0.000224219871, 5.99179395,
+    6.03809909,      -0.0110072086,   -0.0104574738,  -15.541542,     -12.8393394,
+    0.0190250739,    -0.000647021567, 5.56101934e-06};
+
+// Whether air at trial wet bulb t, humidity ratio W (at most ws there) and
+// pressure P lies where the fitted departure holds.
+bool near_atmospheric(double t, double W, double P, double ws)
+{
+    return P >= NEAR_P_LOW && P <= NEAR_P_HIGH && t >= NEAR_T_LOW && t <= NEAR_T_HIGH && W >= 0.0
+           && W <= ws;
+}
+
+// The ideal-gas balance over liquid water b at t, with the fitted departure
+// added to its value and slope (ps as for ideal_gas_balance).
+IdealGasBalance near_atmospheric_balance(const IdealGasBalance& b, double t, double W, double P, double ps)
+{
+    const double T = t + 273.15;
+    const double x = ps / P;
+    const double dx = x * detail::liquid_ln_ps_slope(T);
+    const double r = P / 101325.0 - 1.0;
+    const double ws = b.ws, dws = b.dws;
+    const double u[10] = {1.0, t, t * t, t * t * t, ws, ws * t, ws * t * t, ws * x, ws * x * t, ws * ws};
+    const double du[10] = {0.0,
+                           1.0,
+                           2.0 * t,
+                           3.0 * t * t,
+                           dws,
+                           dws * t + ws,
+                           dws * t * t + 2.0 * ws * t,
+                           dws * x + ws * dx,
+                           (dws * x + ws * dx) * t + ws * x,
+                           2.0 * ws * dws};
+    const auto& c = NEAR_DEPARTURE;
+    double h = 0.0, slope = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        const double k = c[2 * i] + c[2 * i + 1] * r;
+        h += k * u[i];
+        slope += k * du[i];
+    }
+    h += W * t * (c[20] + t * (c[21] + t * c[22]));
+    slope += W * (c[20] + t * (2.0 * c[21] + 3.0 * t * c[22]));
+    return {b.h + h, b.slope + slope, b.ws, b.dws};
 }
 
 // The first guess refined on the ideal-gas balance (with the saturation
@@ -108,7 +174,10 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
 // two the other way round), and the refined guess is kept there; any trouble
 // (a pressure at or above P, a number that is not finite) keeps the guess as
 // it was.
-double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
+//   H_ideal  the ideal gas's own enthalpy of the air at TDB
+//   H        the air's real enthalpy, which the fitted near-atmospheric
+//            balance closes on where it holds
+double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, double H, double W, double P)
 {
     constexpr int STEPS = 3;
     constexpr double SETTLED = 0.1;  // K
@@ -128,8 +197,13 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
             water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
         if (!(ps < P))
             return guess;
-        const IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
-        const double next = t - (b.h - H) / b.slope;
+        IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
+        double target = H_ideal;
+        if (water && near_atmospheric(t, W, P, b.ws)) {
+            b = near_atmospheric_balance(b, t, W, P, ps);
+            target = H;
+        }
+        const double next = t - (b.h - target) / b.slope;
         if (!std::isfinite(next))
             return guess;
         const double before = t;
@@ -247,7 +321,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     if (hot)
         t = TDP + 10.0;
     else
-        t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), W, P);
+        t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), H, W, P);
     const double first_at = t;  // where first is evaluated, if it is
 
     detail::SaturationLimit limit(P);
@@ -408,10 +482,36 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
+        const IdealGasBalance ideal = ideal_gas_balance(t, W, P, here.ps, detail::liquid_phase(t, P));
+        // Near atmospheric pressure one Newton step on the fitted balance's
+        // slope, within NEAR_SLOPE_ERROR of the real one's, leaves a
+        // residual of at most that share of F, plus the c/2·step² of the
+        // curvature the step misses (c from the ideal-gas slopes at both
+        // ends, as for the secant below). Both taken four times over, below
+        // half the tolerance the step's end is the wet bulb, returned
+        // without evaluating it.
+        if (liquid && near_atmospheric(t, W, P, ideal.ws)
+            && 4.0 * NEAR_SLOPE_ERROR * std::fabs(here.h - H) < 0.5 * tol) {
+            const IdealGasBalance fitted = near_atmospheric_balance(ideal, t, W, P, here.ps);
+            const double step = (here.h - H) / fitted.slope;
+            const double next = t - step;
+            if (fitted.slope > 0.0 && next > cold && next < warm && next >= NEAR_T_LOW && next <= NEAR_T_HIGH) {
+                const double ps_next = detail::liquid_saturation_pressure(next + 273.15);
+                const double c = (ideal_gas_balance(next, W, P, ps_next, true).slope - ideal.slope) / (next - t);
+                if (std::isfinite(c)
+                    && 4.0 * (NEAR_SLOPE_ERROR * std::fabs(here.h - H) + 0.5 * std::fabs(c) * step * step)
+                           < 0.5 * tol) {
+                    TWB = next;
+                    PSATWB = ps_next;
+                    return;
+                }
+            }
+        }
+
         // The slope (solver_support.h): the secant, else that of the
         // ideal-gas balance, else the probes. The ideal slope does not serve
         // steam, whose residual is scaled.
-        const double ideal_slope = ideal_gas_balance(t, W, P, here.ps, detail::liquid_phase(t, P)).slope;
+        const double ideal_slope = ideal.slope;
         double D = slope.next(t, F, W <= STEAM_W, ideal_slope);
         if (slope.secant() && W <= STEAM_W) {
             // The secant's root is off the balance's by the curvature the
