@@ -4,7 +4,10 @@
 // by a Newton iteration on t* from a first guess refined on the ideal-gas
 // balance; a step takes the slope of the ideal-gas balance, or, once the steps
 // converge, the secant through the last two points, and the method's probes
-// only where neither serves. The balance exists only below
+// only where neither serves. Near atmospheric pressure the ideal-gas balance
+// carries a departure fitted to the real one, whose slope is close enough to
+// the real slope that one step from the first evaluated point, with a bound
+// on what it leaves, mostly ends the iteration without a second evaluation. The balance exists only below
 // the saturation temperature of the pressure, where there is saturated air to
 // balance against; every wet bulb of finite W lies there.
 #include <algorithm>
@@ -75,8 +78,9 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 struct IdealGasBalance {
     double h;      // kJ/kg dry air
     double slope;  // kJ/(kg dry air·K)
-    double ws;     // kg/kg, the saturation humidity ratio with Buck's f
-    double dws;    // kg/(kg·K), its slope
+    double ws;      // kg/kg, the saturation humidity ratio with Buck's f
+    double dws;     // kg/(kg·K), its slope
+    double dln_ps;  // 1/K, the slope of ln ps
 };
 
 //   water  the phase of the water at t: liquid (true) or ice
@@ -92,70 +96,80 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
     const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
     const double dhc = water ? 4.186 : 2.1;
     return {1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc,
-            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc, ws, dws};
+            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc, ws, dws, dln_ps};
 }
 
-// Near atmospheric pressure the real balance is the ideal-gas one over
-// liquid water plus a smooth departure (the virial terms, the change of f
-// with t and the pressure, the real enthalpies of air, vapour and water),
-// fitted here by least squares to HWHSWS over 60 to 130 kPa, 0.1 to 60 °C and
-// W from 0 to saturation: within 4.2e-4 kJ/kg of the real balance, and its
-// slope within 2.4e-5 of the real one's (relative; the ideal-gas slope alone
-// misses by up to 9e-4). The departure is linear in W (the water's share of
-// the balance is W·hc), and written in the terms
+// Near atmospheric pressure the real balance is the ideal-gas one plus a
+// smooth departure (the virial terms, the change of f with t and the
+// pressure, the real enthalpies of air, vapour, water and ice), fitted here
+// by least squares to HWHSWS over 60 to 130 kPa and W from 0 to saturation,
+// once over liquid water from 0.1 to 60 °C and once over ice from -40 to
+// 0 °C (below the freezing point of every pressure of the range). The fit
+// lies within 4.4e-4 kJ/kg of the real balance (1e-4 over ice), and its
+// slope within 2.5e-5 of the real one's (1.6e-5 over ice; relative, largest
+// at 0.1 °C and 60 kPa, on grids of 0.02 K near the ends of the ranges and
+// 500 Pa), where the ideal-gas slope alone misses by up to 1.4e-3. The
+// departure is linear in W (the water's share of the balance is W·hc), and
+// written in the terms
 //   u = 1, t, t², t³, ws, ws·t, ws·t², ws·x, ws·x·t, ws²   (x = ps/P)
 // each once alone and once times r = P/101325 - 1, then W·t, W·t², W·t³,
-// with ws the ideal-gas balance's saturation humidity ratio.
-constexpr double NEAR_P_LOW = 60000.0;   // Pa
-constexpr double NEAR_P_HIGH = 130000.0;  // Pa
-constexpr double NEAR_T_LOW = 0.1;       // °C
-constexpr double NEAR_T_HIGH = 60.0;     // °C
-constexpr double NEAR_SLOPE_ERROR = 2.4e-5;  // relative
-constexpr std::array<double, 23> NEAR_DEPARTURE = {
-    0.0316051061,    -0.280729048,    0.00166163433,  0.0021418434,   5.12032778e-05,
-    -1.02187942e-05, 7.12576096e-07,  5.6082409e-08,  -10.1157647,    -9.41926254,
+// with ws and ps those of the ideal-gas balance.
+constexpr double NEAR_P_LOW = 60000.0;      // Pa
+constexpr double NEAR_P_HIGH = 130000.0;    // Pa
+constexpr double NEAR_WATER_LOW = 0.1;      // °C
+constexpr double NEAR_WATER_HIGH = 60.0;    // °C
+constexpr double NEAR_ICE_LOW = -40.0;      // °C
+constexpr double NEAR_ICE_HIGH = 0.0;       // °C
+constexpr double NEAR_SLOPE_ERROR = 3e-5;   // relative, bounds the fitted slopes' error
+constexpr std::array<double, 23> NEAR_WATER = {
+    0.0316051061,    -0.280729048,    0.00166163433,  0.0021418434,    5.12032778e-05,
+    -1.02187942e-05, 7.12576096e-07,  5.6082409e-08,  -10.1157647,     -9.41926254,
     0.0707800634,    0.0511333957,    0.00132841581,  -0.000224219871, 5.99179395,
-    6.03809909,      -0.0110072086,   -0.0104574738,  -15.541542,     -12.8393394,
+    6.03809909,      -0.0110072086,   -0.0104574738,  -15.541542,      -12.8393394,
     0.0190250739,    -0.000647021567, 5.56101934e-06};
+constexpr std::array<double, 23> NEAR_ICE = {
+    -0.0403140578,   -0.280588933,   -0.00213846098, 0.00212024228,  -2.69279556e-05,
+    -8.38830598e-06, -8.57997847e-08, 5.22555719e-08, 5.0046204,      7.57692822,
+    -0.544890246,    -0.437122001,   0.00173652708,  0.00688307288,  -4074.98052,
+    -4119.56415,     -19.5522323,    -18.7222664,    7274.29697,     7396.26633,
+    0.0168271548,    0.00456819281,  1.67666431e-05};
 
-// Whether air at trial wet bulb t, humidity ratio W (at most ws there) and
-// pressure P lies where the fitted departure holds.
-bool near_atmospheric(double t, double W, double P, double ws)
+// Whether the trial wet bulb t of water of the phase given (liquid: true),
+// with W at most ws there and P, lies where the fitted departure holds.
+bool near_atmospheric(double t, bool water, double W, double P, double ws)
 {
-    return P >= NEAR_P_LOW && P <= NEAR_P_HIGH && t >= NEAR_T_LOW && t <= NEAR_T_HIGH && W >= 0.0
-           && W <= ws;
+    const bool in_range = water ? t >= NEAR_WATER_LOW && t <= NEAR_WATER_HIGH
+                                : t >= NEAR_ICE_LOW && t <= NEAR_ICE_HIGH;
+    return in_range && P >= NEAR_P_LOW && P <= NEAR_P_HIGH && W >= 0.0 && W <= ws;
 }
 
-// The ideal-gas balance over liquid water b at t, with the fitted departure
-// added to its value and slope (ps as for ideal_gas_balance).
-IdealGasBalance near_atmospheric_balance(const IdealGasBalance& b, double t, double W, double P, double ps)
+// The ideal-gas balance b at t, with the fitted departure added to its
+// value and slope (ps, of the phase given, as for ideal_gas_balance).
+IdealGasBalance near_atmospheric_balance(const IdealGasBalance& b, double t, double W, double P, double ps,
+                                         bool water)
 {
-    const double T = t + 273.15;
     const double x = ps / P;
-    const double dx = x * detail::liquid_ln_ps_slope(T);
+    const double dx = x * b.dln_ps;
     const double r = P / 101325.0 - 1.0;
     const double ws = b.ws, dws = b.dws;
-    const double u[10] = {1.0, t, t * t, t * t * t, ws, ws * t, ws * t * t, ws * x, ws * x * t, ws * ws};
-    const double du[10] = {0.0,
-                           1.0,
-                           2.0 * t,
-                           3.0 * t * t,
-                           dws,
-                           dws * t + ws,
-                           dws * t * t + 2.0 * ws * t,
-                           dws * x + ws * dx,
-                           (dws * x + ws * dx) * t + ws * x,
-                           2.0 * ws * dws};
-    const auto& c = NEAR_DEPARTURE;
-    double h = 0.0, slope = 0.0;
-    for (int i = 0; i < 10; ++i) {
-        const double k = c[2 * i] + c[2 * i + 1] * r;
-        h += k * u[i];
-        slope += k * du[i];
-    }
-    h += W * t * (c[20] + t * (c[21] + t * c[22]));
-    slope += W * (c[20] + t * (2.0 * c[21] + 3.0 * t * c[22]));
-    return {b.h + h, b.slope + slope, b.ws, b.dws};
+    const auto& c = water ? NEAR_WATER : NEAR_ICE;
+    double k[10];
+    for (int i = 0; i < 10; ++i)
+        k[i] = c[2 * i] + c[2 * i + 1] * r;
+    // The terms of u grouped by powers of t, and their slopes.
+    const double in_t = k[0] + t * (k[1] + t * (k[2] + t * k[3]));
+    const double d_in_t = k[1] + t * (2.0 * k[2] + 3.0 * t * k[3]);
+    const double of_ws = k[4] + t * (k[5] + t * k[6]);
+    const double d_of_ws = k[5] + 2.0 * t * k[6];
+    const double of_wsx = k[7] + t * k[8];
+    const double wsx = ws * x;
+    const double d_wsx = dws * x + ws * dx;
+    const double of_W = c[20] + t * (c[21] + t * c[22]);
+    const double d_of_W = c[20] + t * (2.0 * c[21] + 3.0 * t * c[22]);
+    const double h = in_t + ws * of_ws + wsx * of_wsx + k[9] * ws * ws + W * t * of_W;
+    const double slope = d_in_t + dws * of_ws + ws * d_of_ws + d_wsx * of_wsx + wsx * k[8]
+                         + 2.0 * k[9] * ws * dws + W * d_of_W;
+    return {b.h + h, b.slope + slope, b.ws, b.dws, b.dln_ps};
 }
 
 // The first guess refined on the ideal-gas balance (with the saturation
@@ -198,17 +212,18 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, 
         if (!(ps < P))
             return guess;
         IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
-        double target = H_ideal;
-        if (water && near_atmospheric(t, W, P, b.ws)) {
-            b = near_atmospheric_balance(b, t, W, P, ps);
-            target = H;
-        }
-        const double next = t - (b.h - target) / b.slope;
+        const bool near = near_atmospheric(t, water, W, P, b.ws);
+        if (near)
+            b = near_atmospheric_balance(b, t, W, P, ps, water);
+        const double next = t - (b.h - (near ? H : H_ideal)) / b.slope;
         if (!std::isfinite(next))
             return guess;
         const double before = t;
         t = std::clamp(next, low, high);
-        if (std::fabs(t - before) < SETTLED)
+        // A guess that reached the fitted balance's range on an ideal-gas
+        // step takes one step more on the fitted one: its root, not the
+        // ideal balance's, is what the iteration's single Newton step needs.
+        if (std::fabs(t - before) < SETTLED && (near || !near_atmospheric(t, water, W, P, b.ws)))
             break;
     }
     return t;
@@ -482,22 +497,32 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
-        const IdealGasBalance ideal = ideal_gas_balance(t, W, P, here.ps, detail::liquid_phase(t, P));
-        // Near atmospheric pressure one Newton step on the fitted balance's
-        // slope, within NEAR_SLOPE_ERROR of the real one's, leaves a
-        // residual of at most that share of F, plus the c/2·step² of the
-        // curvature the step misses (c from the ideal-gas slopes at both
-        // ends, as for the secant below). Both taken four times over, below
-        // half the tolerance the step's end is the wet bulb, returned
-        // without evaluating it.
-        if (liquid && near_atmospheric(t, W, P, ideal.ws)
-            && 4.0 * NEAR_SLOPE_ERROR * std::fabs(here.h - H) < 0.5 * tol) {
-            const IdealGasBalance fitted = near_atmospheric_balance(ideal, t, W, P, here.ps);
+        const bool water_here = detail::liquid_phase(t, P);
+        const IdealGasBalance ideal = ideal_gas_balance(t, W, P, here.ps, water_here);
+        // The slope a step takes when there is no secant (solver_support.h):
+        // that of the ideal-gas balance, or near atmospheric pressure that of
+        // the fitted one, within NEAR_SLOPE_ERROR of the real one's. One
+        // Newton step on the fitted slope leaves a residual of at most that
+        // share of F, plus the c/2·step² of the curvature the step misses (c
+        // from the ideal-gas slopes at both ends, as for the secant below).
+        // Both taken four times over, below half the tolerance the step's end
+        // is the wet bulb, returned without evaluating it. Otherwise the
+        // iteration takes the same step and evaluates its end, so that the
+        // wet bulb does not depend on which of the two ended it.
+        double offered_slope = ideal.slope;
+        if (water_here == liquid && near_atmospheric(t, liquid, W, P, ideal.ws)) {
+            const IdealGasBalance fitted = near_atmospheric_balance(ideal, t, W, P, here.ps, liquid);
+            offered_slope = fitted.slope;
             const double step = (here.h - H) / fitted.slope;
             const double next = t - step;
-            if (fitted.slope > 0.0 && next > cold && next < warm && next >= NEAR_T_LOW && next <= NEAR_T_HIGH) {
-                const double ps_next = detail::liquid_saturation_pressure(next + 273.15);
-                const double c = (ideal_gas_balance(next, W, P, ps_next, true).slope - ideal.slope) / (next - t);
+            const bool in_range = liquid ? next >= NEAR_WATER_LOW && next <= NEAR_WATER_HIGH
+                                         : next >= NEAR_ICE_LOW && next <= NEAR_ICE_HIGH;
+            if (4.0 * NEAR_SLOPE_ERROR * std::fabs(here.h - H) < 0.5 * tol && fitted.slope > 0.0
+                && next > cold && next < warm && in_range) {
+                const double T = next + 273.15;
+                const double ps_next =
+                    liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+                const double c = (ideal_gas_balance(next, W, P, ps_next, liquid).slope - ideal.slope) / (next - t);
                 if (std::isfinite(c)
                     && 4.0 * (NEAR_SLOPE_ERROR * std::fabs(here.h - H) + 0.5 * std::fabs(c) * step * step)
                            < 0.5 * tol) {
@@ -508,11 +533,11 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
             }
         }
 
-        // The slope (solver_support.h): the secant, else that of the
-        // ideal-gas balance, else the probes. The ideal slope does not serve
-        // steam, whose residual is scaled.
+        // The slope (solver_support.h): the secant, else the one offered
+        // above, else the probes. The offered slope does not serve steam,
+        // whose residual is scaled.
         const double ideal_slope = ideal.slope;
-        double D = slope.next(t, F, W <= STEAM_W, ideal_slope);
+        double D = slope.next(t, F, W <= STEAM_W, offered_slope);
         if (slope.secant() && W <= STEAM_W) {
             // The secant's root is off the balance's by the curvature the
             // line misses: the residual there is about c/2·(next - t)·(next
