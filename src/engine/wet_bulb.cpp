@@ -99,6 +99,22 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
             1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc, ws, dws, dln_ps};
 }
 
+// The curvature of the ideal-gas balance b at t (kJ/(kg dry air·K²)): the
+// slope of its slope, with the change of d(ln ps)/dT taken as -2/T times
+// itself (Clausius-Clapeyron with a constant latent heat). Within 2 per cent
+// of the real balance's curvature over the fitted range below.
+double ideal_gas_curvature(const IdealGasBalance& b, double t, bool water)
+{
+    constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
+    const double T = t + 273.15;
+    const double s = b.dln_ps;
+    const double g = 1.0 + b.ws / EPSMW;  // P / (P - f·ps)
+    const double d2ws = b.dws * s * (2.0 * g - 1.0) + b.ws * g * (-2.0 * s / T);
+    const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+    const double dhc = water ? 4.186 : 2.1;
+    return b.dws * (3.72 - 2.0 * dhc) + (2501.0 + 1.86 * t - hc) * d2ws;
+}
+
 // Near atmospheric pressure the real balance is the ideal-gas one plus a
 // smooth departure (the virial terms, the change of f with t and the
 // pressure, the real enthalpies of air, vapour, water and ice), fitted here
@@ -504,7 +520,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         // the fitted one, within NEAR_SLOPE_ERROR of the real one's. One
         // Newton step on the fitted slope leaves a residual of at most that
         // share of F, plus the c/2·step² of the curvature the step misses (c
-        // from the ideal-gas slopes at both ends, as for the secant below).
+        // the ideal-gas balance's, ideal_gas_curvature).
         // Both taken four times over, below half the tolerance the step's end
         // is the wet bulb, returned without evaluating it. Otherwise the
         // iteration takes the same step and evaluates its end, so that the
@@ -517,19 +533,14 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
             const double next = t - step;
             const bool in_range = liquid ? next >= NEAR_WATER_LOW && next <= NEAR_WATER_HIGH
                                          : next >= NEAR_ICE_LOW && next <= NEAR_ICE_HIGH;
-            if (4.0 * NEAR_SLOPE_ERROR * std::fabs(here.h - H) < 0.5 * tol && fitted.slope > 0.0
-                && next > cold && next < warm && in_range) {
+            const double c = ideal_gas_curvature(ideal, t, liquid);
+            if (fitted.slope > 0.0 && next > cold && next < warm && in_range && std::isfinite(c)
+                && 4.0 * (NEAR_SLOPE_ERROR * std::fabs(here.h - H) + 0.5 * std::fabs(c) * step * step)
+                       < 0.5 * tol) {
                 const double T = next + 273.15;
-                const double ps_next =
-                    liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
-                const double c = (ideal_gas_balance(next, W, P, ps_next, liquid).slope - ideal.slope) / (next - t);
-                if (std::isfinite(c)
-                    && 4.0 * (NEAR_SLOPE_ERROR * std::fabs(here.h - H) + 0.5 * std::fabs(c) * step * step)
-                           < 0.5 * tol) {
-                    TWB = next;
-                    PSATWB = ps_next;
-                    return;
-                }
+                TWB = next;
+                PSATWB = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+                return;
             }
         }
 
