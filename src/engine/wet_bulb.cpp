@@ -214,6 +214,26 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, 
     const double low = std::fmin(TDB, TDP);
     const double high = std::fmax(TDB, TDP);
     double t = guess;
+    // Air below saturation starts from one Newton step taken at its dew
+    // point, where the ideal-gas balance needs no saturation pressure: there
+    // ws is W, the water's share vanishes, and the slope of ws is W·(1 +
+    // W/EPSMW)·d(ln ps)/dT. The balance is convex, so the step lands past
+    // the root, as a rule closer to it than the mean of TDB and TDP, and the
+    // steps below come back to it from above. (The phase at the dew point by
+    // the freezing band alone: a dew point inside it keeps the mean.)
+    if (TDP < TDB && (TDP > detail::FREEZING_BAND_HIGH || !(TDP > detail::FREEZING_BAND_LOW))) {
+        constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
+        const bool water = TDP > detail::FREEZING_BAND_HIGH;
+        const double T = TDP + 273.15;
+        const double s = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
+        const double dws = W * (1.0 + W / EPSMW) * s;
+        const double hc = water ? 4.186 * TDP : -333.4 + 2.1 * TDP;
+        const double h = 1.006 * TDP + W * (2501.0 + 1.86 * TDP);
+        const double S = 1.006 + 1.86 * W + (2501.0 + 1.86 * TDP - hc) * dws;
+        const double next = TDP + (H_ideal - h) / S;
+        if (std::isfinite(next))
+            t = std::clamp(next, low, high);
+    }
     for (int k = 0; k < STEPS; ++k) {
         const double T = t + 273.15;
         // The phase by the freezing point where it is at hand, else by its
