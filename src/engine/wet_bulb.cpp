@@ -218,9 +218,11 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, 
     // point, where the ideal-gas balance needs no saturation pressure: there
     // ws is W, the water's share vanishes, and the slope of ws is W·(1 +
     // W/EPSMW)·d(ln ps)/dT. The balance is convex, so the step lands past
-    // the root, as a rule closer to it than the mean of TDB and TDP, and the
-    // steps below come back to it from above. (The phase at the dew point by
-    // the freezing band alone: a dew point inside it keeps the mean.)
+    // the root; where that is below the mean of TDB and TDP, it is the
+    // closer start (in humid air, as a rule within some 0.1 K). Very dry air,
+    // whose slope at the dew point is nearly that of dry air alone, lands
+    // far past the root, and the mean stays; so it does for a dew point
+    // inside the freezing band, whose phase the band does not settle.
     if (TDP < TDB && (TDP > detail::FREEZING_BAND_HIGH || !(TDP > detail::FREEZING_BAND_LOW))) {
         constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
         const bool water = TDP > detail::FREEZING_BAND_HIGH;
@@ -231,8 +233,8 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, 
         const double h = 1.006 * TDP + W * (2501.0 + 1.86 * TDP);
         const double S = 1.006 + 1.86 * W + (2501.0 + 1.86 * TDP - hc) * dws;
         const double next = TDP + (H_ideal - h) / S;
-        if (std::isfinite(next))
-            t = std::clamp(next, low, high);
+        if (next > low && next < t)
+            t = next;
     }
     for (int k = 0; k < STEPS; ++k) {
         const double T = t + 273.15;
