@@ -7,9 +7,10 @@
 // only where neither serves. Near atmospheric pressure the ideal-gas balance
 // carries a departure fitted to the real one, whose slope is close enough to
 // the real slope that one step from the first evaluated point, with a bound
-// on what it leaves, mostly ends the iteration without a second evaluation. The balance exists only below
-// the saturation temperature of the pressure, where there is saturated air to
-// balance against; every wet bulb of finite W lies there.
+// on what it leaves, mostly ends the iteration without a second evaluation.
+// The balance exists only below the saturation temperature of the pressure,
+// where there is saturated air to balance against; every wet bulb of finite
+// W lies there.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -197,9 +198,12 @@ IdealGasBalance near_atmospheric_balance(const IdealGasBalance& b, double t, dou
 // ratio is about 0.03/K in ordinary air and grows only towards the boiling
 // point), well inside the millikelvins by which that root misses the real
 // one. The next step, and its saturation pressure, is then left out; the
-// iteration's first Newton step takes up the rest. The balance is closed on the ideal
-// gas's own enthalpy H of the air at TDB, which carries the real gas's
-// departure from it at TDB over to the ideal balance. The wet bulb of air below
+// iteration's first Newton step takes up the rest. The balance is closed on
+// the ideal gas's own enthalpy H_ideal of the air at TDB, which carries the
+// real gas's departure from it at TDB over to the ideal balance; where the
+// fitted near-atmospheric balance holds, that balance is closed on the real
+// H itself, and a guess that reaches it on an ideal-gas step takes one step
+// on it before it counts as settled. The wet bulb of air below
 // saturation lies between its dew point and its dry bulb (of fog, between the
 // two the other way round), and the refined guess is kept there; any trouble
 // (a pressure at or above P, a number that is not finite) keeps the guess as
@@ -219,10 +223,10 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, 
     // ws is W, the water's share vanishes, and the slope of ws is W·(1 +
     // W/EPSMW)·d(ln ps)/dT. The balance is convex, so the step lands past
     // the root; where that is below the mean of TDB and TDP, it is the
-    // closer start (in humid air, as a rule within some 0.1 K). Very dry air,
-    // whose slope at the dew point is nearly that of dry air alone, lands
-    // far past the root, and the mean stays; so it does for a dew point
-    // inside the freezing band, whose phase the band does not settle.
+    // closer start. Very dry air, whose slope at the dew point is nearly
+    // that of dry air alone, lands far past the root, and the mean stays; so
+    // it does for a dew point inside the freezing band, whose phase the band
+    // does not settle.
     if (TDP < TDB && (TDP > detail::FREEZING_BAND_HIGH || !(TDP > detail::FREEZING_BAND_LOW))) {
         constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
         const bool water = TDP > detail::FREEZING_BAND_HIGH;
@@ -503,8 +507,8 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     double t_before = NAN;            // the point evaluated before t
     double ideal_slope_before = NAN;  // and the ideal-gas balance's slope there
     for (int n = 0;;) {
-        const Balance here =
-            first_is_last && first.defined && !first.warned && t == first_at ? first : balance_at(t, W, P, limit);
+        const bool take_first = first_is_last && first.defined && !first.warned && t == first_at;
+        const Balance here = take_first ? first : balance_at(t, W, P, limit);
         first_is_last = false;
         note(t, here);
         if (!here.defined) {
