@@ -4,14 +4,20 @@
 // by a Newton iteration on t* from a first guess refined on the ideal-gas
 // balance; a step takes the slope of the ideal-gas balance, or, once the steps
 // converge, the secant through the last two points, and the method's probes
-// only where neither serves. The balance exists only below
-// the saturation temperature of the pressure, where there is saturated air to
-// balance against; every wet bulb of finite W lies there.
+// only where neither serves. Near atmospheric pressure the ideal-gas balance
+// carries a departure fitted to the real one, whose slope is close enough to
+// the real slope that one step from the first evaluated point, with a bound
+// on what it leaves, mostly ends the iteration without a second evaluation.
+// The balance exists only below the saturation temperature of the pressure,
+// where there is saturated air to balance against; every wet bulb of finite
+// W lies there.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
@@ -41,6 +47,7 @@ struct Balance {
     double ps = 0.0;
     bool defined = false;
     double scale = 1.0;  // of the Newton residual, see WETTP
+    bool warned = false;  // a formulation warned while it was formed
 };
 
 Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
@@ -48,12 +55,14 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
     Balance b;
     if (!limit.below(t))
         return b;
+    const long warnings_before = detail::WARNINGS_SENT;
     HWHSWS(t, W, P, b.h, b.ps);
     b.defined = std::isfinite(b.h) && std::isfinite(b.ps);
     if (b.defined && W > STEAM_W) {
         const detail::Saturation sat = detail::saturation_at(t, P);
         b.scale = sat.hot ? 0.0 : 1.0 / (1.0 + sat.Ws);
     }
+    b.warned = detail::WARNINGS_SENT != warnings_before;
     return b;
 }
 
@@ -70,6 +79,9 @@ Balance balance_at(double t, double W, double P, detail::SaturationLimit& limit)
 struct IdealGasBalance {
     double h;      // kJ/kg dry air
     double slope;  // kJ/(kg dry air·K)
+    double ws;      // kg/kg, the saturation humidity ratio with Buck's f
+    double dws;     // kg/(kg·K), its slope
+    double dln_ps;  // 1/K, the slope of ln ps
 };
 
 //   water  the phase of the water at t: liquid (true) or ice
@@ -85,25 +97,149 @@ IdealGasBalance ideal_gas_balance(double t, double W, double P, double ps, bool 
     const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
     const double dhc = water ? 4.186 : 2.1;
     return {1.006 * t + ws * (2501.0 + 1.86 * t) - (ws - W) * hc,
-            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc};
+            1.006 + 1.86 * ws + (2501.0 + 1.86 * t - hc) * dws - (ws - W) * dhc, ws, dws, dln_ps};
+}
+
+// The curvature of the ideal-gas balance b at t (kJ/(kg dry air·K²)): the
+// slope of its slope, with the change of d(ln ps)/dT taken as -2/T times
+// itself (Clausius-Clapeyron with a constant latent heat). Within 2 per cent
+// of the real balance's curvature over the fitted range below.
+double ideal_gas_curvature(const IdealGasBalance& b, double t, bool water)
+{
+    constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
+    const double T = t + 273.15;
+    const double s = b.dln_ps;
+    const double g = 1.0 + b.ws / EPSMW;  // P / (P - f·ps)
+    const double d2ws = b.dws * s * (2.0 * g - 1.0) + b.ws * g * (-2.0 * s / T);
+    const double hc = water ? 4.186 * t : -333.4 + 2.1 * t;
+    const double dhc = water ? 4.186 : 2.1;
+    return b.dws * (3.72 - 2.0 * dhc) + (2501.0 + 1.86 * t - hc) * d2ws;
+}
+
+// Near atmospheric pressure the real balance is the ideal-gas one plus a
+// smooth departure (the virial terms, the change of f with t and the
+// pressure, the real enthalpies of air, vapour, water and ice), fitted here
+// by least squares to HWHSWS over 60 to 130 kPa and W from 0 to saturation,
+// once over liquid water from 0.1 to 60 °C and once over ice from -40 to
+// 0 °C (below the freezing point of every pressure of the range). The fit
+// lies within 4.4e-4 kJ/kg of the real balance (1e-4 over ice), and its
+// slope within 2.5e-5 of the real one's (1.6e-5 over ice; relative, largest
+// at 0.1 °C and 60 kPa, on grids of 0.02 K near the ends of the ranges and
+// 500 Pa), where the ideal-gas slope alone misses by up to 1.4e-3. The
+// departure is linear in W (the water's share of the balance is W·hc), and
+// written in the terms
+//   u = 1, t, t², t³, ws, ws·t, ws·t², ws·x, ws·x·t, ws²   (x = ps/P)
+// each once alone and once times r = P/101325 - 1, then W·t, W·t², W·t³,
+// with ws and ps those of the ideal-gas balance.
+constexpr double NEAR_P_LOW = 60000.0;      // Pa
+constexpr double NEAR_P_HIGH = 130000.0;    // Pa
+constexpr double NEAR_WATER_LOW = 0.1;      // °C
+constexpr double NEAR_WATER_HIGH = 60.0;    // °C
+constexpr double NEAR_ICE_LOW = -40.0;      // °C
+constexpr double NEAR_ICE_HIGH = 0.0;       // °C
+constexpr double NEAR_SLOPE_ERROR = 3e-5;   // relative, bounds the fitted slopes' error
+constexpr std::array<double, 23> NEAR_WATER = {
+    0.0316051061,    -0.280729048,    0.00166163433,  0.0021418434,    5.12032778e-05,
+    -1.02187942e-05, 7.12576096e-07,  5.6082409e-08,  -10.1157647,     -9.41926254,
+    0.0707800634,    0.0511333957,    0.00132841581,  -0.000224219871, 5.99179395,
+    6.03809909,      -0.0110072086,   -0.0104574738,  -15.541542,      -12.8393394,
+    0.0190250739,    -0.000647021567, 5.56101934e-06};
+constexpr std::array<double, 23> NEAR_ICE = {
+    -0.0403140578,   -0.280588933,   -0.00213846098, 0.00212024228,  -2.69279556e-05,
+    -8.38830598e-06, -8.57997847e-08, 5.22555719e-08, 5.0046204,      7.57692822,
+    -0.544890246,    -0.437122001,   0.00173652708,  0.00688307288,  -4074.98052,
+    -4119.56415,     -19.5522323,    -18.7222664,    7274.29697,     7396.26633,
+    0.0168271548,    0.00456819281,  1.67666431e-05};
+
+// Whether the trial wet bulb t of water of the phase given (liquid: true),
+// with W at most ws there and P, lies where the fitted departure holds.
+bool near_atmospheric(double t, bool water, double W, double P, double ws)
+{
+    const bool in_range = water ? t >= NEAR_WATER_LOW && t <= NEAR_WATER_HIGH
+                                : t >= NEAR_ICE_LOW && t <= NEAR_ICE_HIGH;
+    return in_range && P >= NEAR_P_LOW && P <= NEAR_P_HIGH && W >= 0.0 && W <= ws;
+}
+
+// The ideal-gas balance b at t, with the fitted departure added to its
+// value and slope (ps, of the phase given, as for ideal_gas_balance).
+IdealGasBalance near_atmospheric_balance(const IdealGasBalance& b, double t, double W, double P, double ps,
+                                         bool water)
+{
+    const double x = ps / P;
+    const double dx = x * b.dln_ps;
+    const double r = P / 101325.0 - 1.0;
+    const double ws = b.ws, dws = b.dws;
+    const auto& c = water ? NEAR_WATER : NEAR_ICE;
+    double k[10];
+    for (int i = 0; i < 10; ++i)
+        k[i] = c[2 * i] + c[2 * i + 1] * r;
+    // The terms of u grouped by powers of t, and their slopes.
+    const double in_t = k[0] + t * (k[1] + t * (k[2] + t * k[3]));
+    const double d_in_t = k[1] + t * (2.0 * k[2] + 3.0 * t * k[3]);
+    const double of_ws = k[4] + t * (k[5] + t * k[6]);
+    const double d_of_ws = k[5] + 2.0 * t * k[6];
+    const double of_wsx = k[7] + t * k[8];
+    const double wsx = ws * x;
+    const double d_wsx = dws * x + ws * dx;
+    const double of_W = c[20] + t * (c[21] + t * c[22]);
+    const double d_of_W = c[20] + t * (2.0 * c[21] + 3.0 * t * c[22]);
+    const double h = in_t + ws * of_ws + wsx * of_wsx + k[9] * ws * ws + W * t * of_W;
+    const double slope = d_in_t + dws * of_ws + ws * d_of_ws + d_wsx * of_wsx + wsx * k[8]
+                         + 2.0 * k[9] * ws * dws + W * d_of_W;
+    return {b.h + h, b.slope + slope, b.ws, b.dws, b.dln_ps};
 }
 
 // The first guess refined on the ideal-gas balance (with the saturation
 // pressure of the pure phase): a few Newton steps that cost no formulation
 // call and bring the guess to within a few millikelvin of the real wet bulb,
-// where (TDB + TDP)/2 lies kelvins off. The balance is closed on the ideal
-// gas's own enthalpy H of the air at TDB, which carries the real gas's
-// departure from it at TDB over to the ideal balance. The wet bulb of air below
+// where (TDB + TDP)/2 lies kelvins off. The steps converge quadratically: a
+// step that moved the guess by less than SETTLED leaves it off the ideal
+// balance's root by about (curvature/(2·slope))·step², some 3e-4 K (that
+// ratio is about 0.03/K in ordinary air and grows only towards the boiling
+// point), well inside the millikelvins by which that root misses the real
+// one. The next step, and its saturation pressure, is then left out; the
+// iteration's first Newton step takes up the rest. The balance is closed on
+// the ideal gas's own enthalpy H_ideal of the air at TDB, which carries the
+// real gas's departure from it at TDB over to the ideal balance; where the
+// fitted near-atmospheric balance holds, that balance is closed on the real
+// H itself, and a guess that reaches it on an ideal-gas step takes one step
+// on it before it counts as settled. The wet bulb of air below
 // saturation lies between its dew point and its dry bulb (of fog, between the
 // two the other way round), and the refined guess is kept there; any trouble
 // (a pressure at or above P, a number that is not finite) keeps the guess as
 // it was.
-double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double W, double P)
+//   H_ideal  the ideal gas's own enthalpy of the air at TDB
+//   H        the air's real enthalpy, which the fitted near-atmospheric
+//            balance closes on where it holds
+double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H_ideal, double H, double W, double P)
 {
     constexpr int STEPS = 3;
+    constexpr double SETTLED = 0.1;  // K
     const double low = std::fmin(TDB, TDP);
     const double high = std::fmax(TDB, TDP);
     double t = guess;
+    // Air below saturation starts from one Newton step taken at its dew
+    // point, where the ideal-gas balance needs no saturation pressure: there
+    // ws is W, the water's share vanishes, and the slope of ws is W·(1 +
+    // W/EPSMW)·d(ln ps)/dT. The balance is convex, so the step lands past
+    // the root; where that is below the mean of TDB and TDP, it is the
+    // closer start. Very dry air, whose slope at the dew point is nearly
+    // that of dry air alone, lands far past the root, and the mean stays; so
+    // it does for a dew point inside the freezing band, whose phase the band
+    // does not settle.
+    if (TDP < TDB && (TDP > detail::FREEZING_BAND_HIGH || !(TDP > detail::FREEZING_BAND_LOW))) {
+        constexpr double EPSMW = detail::MOLAR_MASS_RATIO;
+        const bool water = TDP > detail::FREEZING_BAND_HIGH;
+        const double T = TDP + 273.15;
+        const double s = water ? detail::liquid_ln_ps_slope(T) : detail::ice_ln_ps_slope(T);
+        const double dws = W * (1.0 + W / EPSMW) * s;
+        const double hc = water ? 4.186 * TDP : -333.4 + 2.1 * TDP;
+        const double h = 1.006 * TDP + W * (2501.0 + 1.86 * TDP);
+        const double S = 1.006 + 1.86 * W + (2501.0 + 1.86 * TDP - hc) * dws;
+        const double next = TDP + (H_ideal - h) / S;
+        if (next > low && next < t)
+            t = next;
+    }
     for (int k = 0; k < STEPS; ++k) {
         const double T = t + 273.15;
         // The phase by the freezing point where it is at hand, else by its
@@ -117,11 +253,20 @@ double ideal_gas_wet_bulb(double guess, double TDB, double TDP, double H, double
             water ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
         if (!(ps < P))
             return guess;
-        const IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
-        const double next = t - (b.h - H) / b.slope;
+        IdealGasBalance b = ideal_gas_balance(t, W, P, ps, water);
+        const bool near = near_atmospheric(t, water, W, P, b.ws);
+        if (near)
+            b = near_atmospheric_balance(b, t, W, P, ps, water);
+        const double next = t - (b.h - (near ? H : H_ideal)) / b.slope;
         if (!std::isfinite(next))
             return guess;
+        const double before = t;
         t = std::clamp(next, low, high);
+        // A guess that reached the fitted balance's range on an ideal-gas
+        // step takes one step more on the fitted one: its root, not the
+        // ideal balance's, is what the iteration's single Newton step needs.
+        if (std::fabs(t - before) < SETTLED && (near || !near_atmospheric(t, water, W, P, b.ws)))
+            break;
     }
     return t;
 }
@@ -233,7 +378,8 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     if (hot)
         t = TDP + 10.0;
     else
-        t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), W, P);
+        t = ideal_gas_wet_bulb(t, TDB, TDP, 1.006 * TDB + W * (2501.0 + 1.86 * TDB), H, W, P);
+    const double first_at = t;  // where first is evaluated, if it is
 
     detail::SaturationLimit limit(P);
     limit.record(TDB, hot);
@@ -252,9 +398,16 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     const bool surely_ice = dry_bulb_known && !hot && !(TDB > detail::FREEZING_BAND_LOW)
                             && !(TDP > detail::FREEZING_BAND_LOW);
     Balance first;
+    // Whether first is the last balance evaluated, at the t the iteration
+    // starts from: its first trial then takes it as it is (the same numbers
+    // HWHSWS would give again from its memo, and the blocks already there),
+    // unless forming it warned: HWHSWS keeps no such balance and would warn
+    // again.
+    bool first_is_last = false;
     const bool first_above_band = t > detail::FREEZING_BAND_HIGH;
     if (first_above_band) {
         first = balance_at(t, W, P, limit);
+        first_is_last = true;
         if (first.defined && !(first.h > H))
             surely_liquid = true;
         // A guess above the band that is too warm: at a new pressure, where
@@ -262,6 +415,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         // band's edge asks the same in one evaluation.
         if (!surely_liquid && !surely_ice && first.defined && !detail::freezing_point_at_hand(P)) {
             const Balance edge = balance_at(std::nextafter(detail::FREEZING_BAND_HIGH, INFINITY), W, P, limit);
+            first_is_last = false;
             if (edge.defined && !(edge.h > H))
                 surely_liquid = true;
         }
@@ -274,8 +428,10 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     // A first guess above tf that balances at once is the liquid root, the
     // only one above tf (saturated air: TWB = TDB with no probe evaluated).
     if (t > tf) {
-        if (!first_above_band)
+        if (!first_above_band) {
             first = balance_at(t, W, P, limit);
+            first_is_last = true;
+        }
         if (first.defined && std::fabs(first.h - H) < tol) {
             TWB = t;
             PSATWB = first.ps;
@@ -287,6 +443,8 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     double cold = -INFINITY;  // known too cold (balance below H)
     double warm = INFINITY;   // known too warm (balance above H, or no balance)
     const Balance liquid_at_zero = surely_liquid || surely_ice ? Balance{} : balance_at(liquid_end, W, P, limit);
+    if (!surely_liquid && !surely_ice)
+        first_is_last = false;
     // Within the tolerance below the liquid end the balance closes there, as
     // it does within the tolerance above the ice end: the humidity ratio of
     // a wet bulb given at tf+ comes back from HFUNIT within its tolerance,
@@ -314,6 +472,7 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
             t = tf - 1.0;
     } else {
         const Balance ice_at_zero = balance_at(tf, W, P, limit);
+        first_is_last = false;
         if (ice_at_zero.defined && H > ice_at_zero.h - tol) {
             TWB = tf;
             PSATWB = ice_at_zero.ps;
@@ -348,7 +507,9 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
     double t_before = NAN;            // the point evaluated before t
     double ideal_slope_before = NAN;  // and the ideal-gas balance's slope there
     for (int n = 0;;) {
-        const Balance here = balance_at(t, W, P, limit);
+        const bool take_first = first_is_last && first.defined && !first.warned && t == first_at;
+        const Balance here = take_first ? first : balance_at(t, W, P, limit);
+        first_is_last = false;
         note(t, here);
         if (!here.defined) {
             t = std::isfinite(t) ? 0.5 * (t + anchor) : anchor;
@@ -378,11 +539,42 @@ void wet_bulb(double TDB, double TDP, double H, double W, double P, bool dry_bul
         const double F = (here.h - H) * here.scale;
         const bool too_warm = H < here.h;
 
-        // The slope (solver_support.h): the secant, else that of the
-        // ideal-gas balance, else the probes. The ideal slope does not serve
-        // steam, whose residual is scaled.
-        const double ideal_slope = ideal_gas_balance(t, W, P, here.ps, detail::liquid_phase(t, P)).slope;
-        double D = slope.next(t, F, W <= STEAM_W, ideal_slope);
+        const bool water_here = detail::liquid_phase(t, P);
+        const IdealGasBalance ideal = ideal_gas_balance(t, W, P, here.ps, water_here);
+        // The slope a step takes when there is no secant (solver_support.h):
+        // that of the ideal-gas balance, or near atmospheric pressure that of
+        // the fitted one, within NEAR_SLOPE_ERROR of the real one's. One
+        // Newton step on the fitted slope leaves a residual of at most that
+        // share of F, plus the c/2·step² of the curvature the step misses (c
+        // the ideal-gas balance's, ideal_gas_curvature).
+        // Both taken four times over, below half the tolerance the step's end
+        // is the wet bulb, returned without evaluating it. Otherwise the
+        // iteration takes the same step and evaluates its end, so that the
+        // wet bulb does not depend on which of the two ended it.
+        double offered_slope = ideal.slope;
+        if (water_here == liquid && near_atmospheric(t, liquid, W, P, ideal.ws)) {
+            const IdealGasBalance fitted = near_atmospheric_balance(ideal, t, W, P, here.ps, liquid);
+            offered_slope = fitted.slope;
+            const double step = (here.h - H) / fitted.slope;
+            const double next = t - step;
+            const bool in_range = liquid ? next >= NEAR_WATER_LOW && next <= NEAR_WATER_HIGH
+                                         : next >= NEAR_ICE_LOW && next <= NEAR_ICE_HIGH;
+            const double c = ideal_gas_curvature(ideal, t, liquid);
+            if (fitted.slope > 0.0 && next > cold && next < warm && in_range && std::isfinite(c)
+                && 4.0 * (NEAR_SLOPE_ERROR * std::fabs(here.h - H) + 0.5 * std::fabs(c) * step * step)
+                       < 0.5 * tol) {
+                const double T = next + 273.15;
+                TWB = next;
+                PSATWB = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
+                return;
+            }
+        }
+
+        // The slope (solver_support.h): the secant, else the one offered
+        // above, else the probes. The offered slope does not serve steam,
+        // whose residual is scaled.
+        const double ideal_slope = ideal.slope;
+        double D = slope.next(t, F, W <= STEAM_W, offered_slope);
         if (slope.secant() && W <= STEAM_W) {
             // The secant's root is off the balance's by the curvature the
             // line misses: the residual there is about c/2·(next - t)·(next

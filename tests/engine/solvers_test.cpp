@@ -262,13 +262,15 @@ TEST(WetBulb, BalanceClosesWithinItsTolerance)
 }
 
 // The same for the wet bulb, whose last secant root is returned unevaluated
-// when the ideal balance's curvature bounds its residual: over pressures and
-// humidities, each returned point balances within the tolerance when
-// evaluated, and PSATWB is the saturation pressure there.
+// when the ideal balance's curvature bounds its residual, and whose Newton
+// step on the fitted near-atmospheric slope (60 to 130 kPa, ice and water)
+// is when that slope's error bounds it: over pressures and humidities, each
+// returned point balances within the tolerance when evaluated, and PSATWB is
+// the saturation pressure there.
 TEST(WetBulb, EveryPointReturnedBalancesAtEveryPressure)
 {
-    for (const double P : {20000.0, P0, 1.0e6, 5.0e6}) {
-        for (const double TDB : {-20.0, 5.0, 30.0, 60.0}) {
+    for (const double P : {20000.0, 60000.0, P0, 130000.0, 1.0e6, 5.0e6}) {
+        for (const double TDB : {-20.0, 0.5, 5.0, 15.0, 30.0, 60.0}) {
             bool boiling = false;
             TCHECK(TDB, P, boiling);
             if (boiling)
