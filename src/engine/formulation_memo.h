@@ -81,12 +81,13 @@ public:
     class Slot {
     public:
         // The stored result, if it was formed from exactly these arguments
-        // (and the engine blocks as they are now).
-        Value* find(const Arguments& a) const
+        // (and the engine blocks as they are now: a routine that has reached
+        // them already passes them).
+        Value* find(const Arguments& a, const PhyCon& phycon = PHYCON, const VirDat& virdat = VIRDAT) const
         {
             if (!e_.valid || !same(a.t, e_.args.t) || !same(a.p, e_.args.p) || !same(a.ps, e_.args.ps))
                 return nullptr;
-            if (READS_BLOCKS && !(same_bits(e_.phycon, PHYCON) && same_bits(e_.virdat, VIRDAT)))
+            if (READS_BLOCKS && !(same_bits(e_.phycon, phycon) && same_bits(e_.virdat, virdat)))
                 return nullptr;
             return &e_.value;
         }
@@ -95,13 +96,13 @@ public:
         // from the engine blocks as they are now), for the caller to write
         // the result into in place before anything looks it up: a result
         // formed there costs no copy from a temporary.
-        Value& claim(const Arguments& a) const
+        Value& claim(const Arguments& a, const PhyCon& phycon = PHYCON, const VirDat& virdat = VIRDAT) const
         {
             e_.valid = true;
             e_.args = a;
             if (READS_BLOCKS) {
-                e_.phycon = PHYCON;
-                e_.virdat = VIRDAT;
+                e_.phycon = phycon;
+                e_.virdat = virdat;
             }
             return e_.value;
         }
