@@ -81,9 +81,10 @@ public:
     class Slot {
     public:
         // The stored result, if it was formed from exactly these arguments
-        // (and the engine blocks as they are now: a routine that has reached
-        // them already passes them).
-        Value* find(const Arguments& a, const PhyCon& phycon = PHYCON, const VirDat& virdat = VIRDAT) const
+        // (and the engine blocks as they are now).
+        Value* find(const Arguments& a) const { return find(a, PHYCON, VIRDAT); }
+        // The same, for a routine that has reached the blocks already.
+        [[gnu::always_inline]] Value* find(const Arguments& a, const PhyCon& phycon, const VirDat& virdat) const
         {
             if (!e_.valid || !same(a.t, e_.args.t) || !same(a.p, e_.args.p) || !same(a.ps, e_.args.ps))
                 return nullptr;
@@ -96,7 +97,8 @@ public:
         // from the engine blocks as they are now), for the caller to write
         // the result into in place before anything looks it up: a result
         // formed there costs no copy from a temporary.
-        Value& claim(const Arguments& a, const PhyCon& phycon = PHYCON, const VirDat& virdat = VIRDAT) const
+        Value& claim(const Arguments& a) const { return claim(a, PHYCON, VIRDAT); }
+        [[gnu::always_inline]] Value& claim(const Arguments& a, const PhyCon& phycon, const VirDat& virdat) const
         {
             e_.valid = true;
             e_.args = a;
