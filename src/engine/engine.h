@@ -66,6 +66,23 @@ struct FormulationCalls {
 
 extern thread_local constinit FormulationCalls FORMULATION_CALLS;
 
+// A per-thread record (the ones above, the formulation memo and the other
+// per-thread records of the engine), reached once by a routine that uses it
+// across calls. In a shared object each reach of a per-thread record is a
+// call into the dynamic linker, and the compiler reaches the record again
+// after every call the routine makes rather than keep its address; the empty
+// asm statement hides where the address came from, so the routine keeps it
+// in a register instead. In a program the reach is one instruction either way.
+template <class Record>
+[[gnu::always_inline]] inline Record& kept(Record& record) noexcept
+{
+    Record* address = &record;
+#if !defined(__EMSCRIPTEN__)
+    asm("" : "+r"(address));
+#endif
+    return *address;
+}
+
 // ---------------------------------------------------------------- warning sink
 
 // A solver that gives up (or falls back to an estimate) reports it here with

@@ -161,15 +161,16 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
 }
 
 // The enhancement-factor iteration at t over ice or over liquid water (the
-// caller's phase), with PHYCON and VIRDAT at t: detail::enhance, and the
-// body of ENHANC, which takes it in line.
-[[gnu::always_inline]] inline detail::Enhanced enhanced(double t, double p, double ps, bool ice)
+// caller's phase), with PHYCON and VIRDAT at t (the caller reaches them):
+// detail::enhance, and the body of ENHANC, which takes it in line.
+[[gnu::always_inline]] inline detail::Enhanced enhanced(double t, double p, double ps, bool ice,
+                                                        const PhyCon& constants, const VirDat& virials)
 {
     using detail::Enhanced;
     const double T = t + 273.15;
 
-    const double WMASS = PHYCON.WMASS;
-    const double RT = PHYCON.RGAS * T;
+    const double WMASS = constants.WMASS;
+    const double RT = constants.RGAS * T;
 
     double vc = 0.0;     // cm³/mol, molar volume of the condensed phase
     double kappa = 0.0;  // 1/Pa, its isothermal compressibility
@@ -203,13 +204,13 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
                     * 101325.0);
     }
 
-    const double Baa = VIRDAT.BAA;
-    const double Bww = VIRDAT.BWW;
-    const double Baw = VIRDAT.BAW;
-    const double Caaa = VIRDAT.CAA;
-    const double Cwww = VIRDAT.CWW;
-    const double Caaw = VIRDAT.CAAW;
-    const double Caww = VIRDAT.CAWW;
+    const double Baa = virials.BAA;
+    const double Bww = virials.BWW;
+    const double Baw = virials.BAW;
+    const double Caaa = virials.CAA;
+    const double Cwww = virials.CWW;
+    const double Caaw = virials.CAAW;
+    const double Caww = virials.CAWW;
 
     // ln f = poynting + ln(1 - kH·x·p) + the virial terms of the mixture,
     //   x²·p·(Baa - 2·Baw)/RT - (p - ps - x²·p)·Bww/RT + x³·p²·Caaa/RT²
@@ -272,7 +273,7 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
     Enhanced e;
     e.xas = x;
     e.xws = 1.0 - x;
-    e.ws = (WMASS / PHYCON.AMASS) * f * ps / (p - f * ps);
+    e.ws = (WMASS / constants.AMASS) * f * ps / (p - f * ps);
     e.converged = converged;
     return e;
 }
@@ -281,7 +282,10 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
 
 namespace detail {
 
-Enhanced enhance(double t, double p, double ps, bool ice) { return enhanced(t, p, ps, ice); }
+Enhanced enhance(double t, double p, double ps, bool ice)
+{
+    return enhanced(t, p, ps, ice, PHYCON, VIRDAT);
+}
 
 }  // namespace detail
 
@@ -300,16 +304,19 @@ Enhanced enhance(double t, double p, double ps, bool ice) { return enhanced(t, p
 // iteration reaches its pass limit or leaves the finite numbers.
 void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& xws, double& ws)
 {
+    // This thread's records, reached once (kept, engine.h).
+    detail::FormulationMemo& memo = kept(detail::FORMULATION_MEMO);
+    const PhyCon& constants = kept(PHYCON);
+    const VirDat& virials = kept(VIRDAT);
     ++FORMULATION_CALLS.ENHANC;
     if (ps == p)
         return;
 
     // The same inputs as the call before: the same composition, and the
     // same warning if it came with one (formulation_memo.h).
-    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
     const detail::Arguments args{t, p, ps};
     const auto slot = memo.enhanc.slot_of(t);
-    if (const detail::EnhancementResult* r = slot.find(args)) {
+    if (const detail::EnhancementResult* r = slot.find(args, constants, virials)) {
         ++memo.enhanc_reused;
         tcopy = t;
         xas = r->xas;
@@ -321,13 +328,13 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     }
 
     tcopy = t;
-    const detail::Enhanced e = enhanced(t, p, ps, !above_freezing_point(t, p));
+    const detail::Enhanced e = enhanced(t, p, ps, !above_freezing_point(t, p), constants, virials);
     xas = e.xas;
     xws = e.xws;
     ws = e.ws;
 
     const bool warned = !e.converged || !std::isfinite(e.ws) || !std::isfinite(e.xas);
-    detail::EnhancementResult& r = slot.claim(args);
+    detail::EnhancementResult& r = slot.claim(args, constants, virials);
     r = {e.xas, e.xws, e.ws, warned};
     if (warned)
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);

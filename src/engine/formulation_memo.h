@@ -82,11 +82,13 @@ public:
     public:
         // The stored result, if it was formed from exactly these arguments
         // (and the engine blocks as they are now).
-        Value* find(const Arguments& a) const
+        Value* find(const Arguments& a) const { return find(a, PHYCON, VIRDAT); }
+        // The same, for a routine that has reached the blocks already.
+        [[gnu::always_inline]] Value* find(const Arguments& a, const PhyCon& phycon, const VirDat& virdat) const
         {
             if (!e_.valid || !same(a.t, e_.args.t) || !same(a.p, e_.args.p) || !same(a.ps, e_.args.ps))
                 return nullptr;
-            if (READS_BLOCKS && !(same_bits(e_.phycon, PHYCON) && same_bits(e_.virdat, VIRDAT)))
+            if (READS_BLOCKS && !(same_bits(e_.phycon, phycon) && same_bits(e_.virdat, virdat)))
                 return nullptr;
             return &e_.value;
         }
@@ -95,13 +97,14 @@ public:
         // from the engine blocks as they are now), for the caller to write
         // the result into in place before anything looks it up: a result
         // formed there costs no copy from a temporary.
-        Value& claim(const Arguments& a) const
+        Value& claim(const Arguments& a) const { return claim(a, PHYCON, VIRDAT); }
+        [[gnu::always_inline]] Value& claim(const Arguments& a, const PhyCon& phycon, const VirDat& virdat) const
         {
             e_.valid = true;
             e_.args = a;
             if (READS_BLOCKS) {
-                e_.phycon = PHYCON;
-                e_.virdat = VIRDAT;
+                e_.phycon = phycon;
+                e_.virdat = virdat;
             }
             return e_.value;
         }

@@ -33,7 +33,12 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     // its first trial, the ends of the ice point come with every state). The
     // routines it stands for count as called, and the blocks are left as
     // they would be.
-    detail::FormulationMemo& memo = detail::FORMULATION_MEMO;
+    // This thread's records, reached once (kept, engine.h).
+    detail::FormulationMemo& memo = kept(detail::FORMULATION_MEMO);
+    FormulationCalls& calls = kept(FORMULATION_CALLS);
+    PhyCon& constants = kept(PHYCON);
+    VirDat& virials = kept(VIRDAT);
+    const long& warnings_sent = kept(detail::WARNINGS_SENT);
     // The ends of the freezing point have their own slots; a t* outside the
     // band the freezing point lies in is neither.
     const bool in_band = tstar > detail::FREEZING_BAND_LOW && !(tstar > detail::FREEZING_BAND_HIGH);
@@ -41,16 +46,16 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     const detail::Arguments args{tstar, p, 0.0};
     if (const detail::BalanceParts* b = slot.find(args)) {
         ++memo.hwhsws_reused;
-        ++FORMULATION_CALLS.VIRCOE;
-        ++FORMULATION_CALLS.ENHANC;
-        ++FORMULATION_CALLS.MSTAIR;
-        PHYCON = b->phycon;
-        VIRDAT = b->virdat;
+        ++calls.VIRCOE;
+        ++calls.ENHANC;
+        ++calls.MSTAIR;
+        constants = b->phycon;
+        virials = b->virdat;
         ps = b->ps;
         h = b->hs - (b->ws - w) * b->hc;
         return;
     }
-    const long warnings_before = detail::WARNINGS_SENT;
+    const long warnings_before = warnings_sent;
 
     const int phase = above_freezing_point(tstar, p) ? 2 : 1;
     double psv = 0.0;
@@ -73,8 +78,8 @@ void HWHSWS(double tstar, double w, double p, double& h, double& ps)
     const double hs = detail::moist_air_enthalpy(tstar, p, xas, xws);
 
     h = hs - (ws - w) * hc;
-    if (detail::WARNINGS_SENT == warnings_before)
-        slot.claim(args) = {ps, hs, ws, hc, PHYCON, VIRDAT};
+    if (warnings_sent == warnings_before)
+        slot.claim(args) = {ps, hs, ws, hc, constants, virials};
 }
 
 }  // namespace nimbaris::engine
