@@ -50,6 +50,40 @@ constexpr double IDEAL_CP_VAPOUR = 1.86;
 // term) the ideal gas's is kept.
 constexpr double VIRIAL_START_LIMIT = 5.0;
 
+// The mixture's second and third virial coefficients at T (K) for the mole
+// fractions xa and xw, with their temperature slopes: the listed slopes for
+// the air terms, the exact ones of B'ww and C'ww for the water terms.
+struct MixtureVirials {
+    double B, C;    // cm³/mol, cm⁶/mol²
+    double dB, dC;  // per K
+    double dBp;     // 1/(Pa·K), the slope of B'ww
+};
+
+[[gnu::always_inline]] inline MixtureVirials mixture_virials(double T, double xa, double xw)
+{
+    using namespace detail::moist_air;
+    const double u = 1.0 / T;
+    double e1734 = 0.0, e3645 = 0.0;
+    const VirDat b = detail::virial_coefficients(T, e1734, e3645);
+    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
+    const double aaa = aa * xa, aaw = 3.0 * aa * xw, aww = 3.0 * xa * ww, www = ww * xw;
+    // The slopes of B'ww and C'ww, and through them of Bww and Cww.
+    const double R = detail::GAS_CONSTANT;
+    const double dBp = DBPWW * e1734 * u * u;
+    const double dCp = DCPWW * e3645 * u * u;
+    const double dBww = (b.BWWP + T * dBp) * R;
+    const double dCww = (2.0 * b.BWWP * dBp + dCp) * (R * T) * (R * T)
+                        + 2.0 * (b.BWWP * b.BWWP + b.CWWP) * (R * R) * T;
+    MixtureVirials m;
+    m.B = aa * b.BAA + aw * b.BAW + ww * b.BWW;
+    m.C = aaa * b.CAA + aaw * b.CAAW + aww * b.CAWW + www * b.CWW;
+    m.dB = aa * detail::horner(DBAA_COEF, u) + aw * detail::horner(DBAW_COEF, u) + ww * dBww;
+    m.dC = aaa * detail::horner(DCAA_COEF, u) + aaw * detail::horner(DCAAW_COEF, u)
+           + aww * b.CAWW * detail::horner(DCAWW_FACTOR, u) + www * dCww;
+    m.dBp = dBp;
+    return m;
+}
+
 // The dry bulb (°C) of air of humidity ratio W at P whose specific volume is
 // V: one Newton step from the ideal-gas dry bulb Tig (°C) on the virial
 // equation of the mixture, P·V_m = R·T·(1 + B_mix/V_m + C_mix/V_m²), with
@@ -64,27 +98,12 @@ constexpr double VIRIAL_START_LIMIT = 5.0;
 // every time.) NaN when it is no finite number.
 double virial_dry_bulb(double P, double W, double V, double Tig)
 {
-    using namespace detail::moist_air;
     const double T = Tig + 273.15;
-    const double u = 1.0 / T;
-    double e1734 = 0.0, e3645 = 0.0;
-    const VirDat b = detail::virial_coefficients(T, e1734, e3645);
     const double xw = W / (detail::MOLAR_MASS_RATIO + W);
     const double xa = 1.0 - xw;
-    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
-    const double aaa = aa * xa, aaw = 3.0 * aa * xw, aww = 3.0 * xa * ww, www = ww * xw;
-    // The slopes of B'ww and C'ww, and through them of Bww and Cww.
+    const MixtureVirials m = mixture_virials(T, xa, xw);
     const double R = detail::GAS_CONSTANT;
-    const double dBp = DBPWW * e1734 * u * u;
-    const double dCp = DCPWW * e3645 * u * u;
-    const double dBww = (b.BWWP + T * dBp) * R;
-    const double dCww = (2.0 * b.BWWP * dBp + dCp) * (R * T) * (R * T)
-                        + 2.0 * (b.BWWP * b.BWWP + b.CWWP) * (R * R) * T;
-    const double B = aa * b.BAA + aw * b.BAW + ww * b.BWW;  // cm³/mol
-    const double C = aaa * b.CAA + aaw * b.CAAW + aww * b.CAWW + www * b.CWW;  // cm⁶/mol²
-    const double dB = aa * detail::horner(DBAA_COEF, u) + aw * detail::horner(DBAW_COEF, u) + ww * dBww;
-    const double dC = aaa * detail::horner(DCAA_COEF, u) + aaw * detail::horner(DCAAW_COEF, u)
-                      + aww * b.CAWW * detail::horner(DCAWW_FACTOR, u) + www * dCww;
+    const double B = m.B, C = m.C, dB = m.dB, dC = m.dC;
     // A kg of dry air comes with 1000/(xa·Ma) mol of the mixture (Ma in
     // g/mol), so V m³/kg is V·xa·Ma·1000 cm³/mol.
     const double Vm = V * xa * detail::AIR_MOLAR_MASS * 1000.0;
@@ -137,21 +156,11 @@ double virial_enthalpy_dry_bulb(double P, double W, double H, double t0)
     const double xa = 1.0 - xw;
     if (!(xa >= TRACE))
         return NAN;
-    double e1734 = 0.0, e3645 = 0.0;
-    const VirDat b = detail::virial_coefficients(T0, e1734, e3645);
-    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
-    const double aaa = aa * xa, aaw = 3.0 * aa * xw, aww = 3.0 * xa * ww, www = ww * xw;
+    const MixtureVirials m = mixture_virials(T0, xa, xw);
     const double R = detail::GAS_CONSTANT;
-    const double dBp = DBPWW * e1734 * u * u;
-    const double dCp = DCPWW * e3645 * u * u;
-    const double dBww = (b.BWWP + T0 * dBp) * R;
-    const double dCww = (2.0 * b.BWWP * dBp + dCp) * (R * T0) * (R * T0)
-                        + 2.0 * (b.BWWP * b.BWWP + b.CWWP) * (R * R) * T0;
-    const double B = aa * b.BAA + aw * b.BAW + ww * b.BWW;  // cm³/mol
-    const double C = aaa * b.CAA + aaw * b.CAAW + aww * b.CAWW + www * b.CWW;  // cm⁶/mol²
-    const double dB = aa * detail::horner(DBAA_COEF, u) + aw * detail::horner(DBAW_COEF, u) + ww * dBww;
-    const double dC = aaa * detail::horner(DCAA_COEF, u) + aaw * detail::horner(DCAAW_COEF, u)
-                      + aww * b.CAWW * detail::horner(DCAWW_FACTOR, u) + www * dCww;
+    const double B = m.B, C = m.C, dB = m.dB, dC = m.dC;
+    const double aa = xa * xa, aw = 2.0 * xa * xw, ww = xw * xw;
+    const double dBp = m.dBp;
     double vm = 0.0;
     molar_volume(R * T0 / P, B, C, vm);
     const double Hv = RM * T0 * ((B - T0 * dB) / vm + (C - T0 * dC / 2.0) / (vm * vm));
