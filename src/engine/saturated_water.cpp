@@ -190,48 +190,42 @@ struct LastLnPs {
 thread_local constinit LastLnPs LAST_LIQUID_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
 thread_local constinit LastLnPs LAST_ICE_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
 
+// One phase's equation ln ps(T, ln T).
+using LnPsEquation = double (*)(double T, double lnT);
+
+// ln ps at T by the equation, or the one kept when it was formed at T.
+[[gnu::always_inline]] inline double kept_ln_ps(LastLnPs& last, LnPsEquation equation, double T)
+{
+    if (detail::same(T, last.T))
+        return last.ln_ps;
+    const double ln_ps = equation(T, std::log(T));
+    last = {T, ln_ps};
+    return ln_ps;
+}
+
+// The saturation pressure at T, its exponent kept for the next ln ps at T.
+// The pressures form it without looking for it there: a solver inverting the
+// pressure comes back to the temperature VIRCOE has just evaluated, but the
+// formulation rarely evaluates one twice running (its memo holds the
+// pressure).
+[[gnu::always_inline]] inline double pressure_keeping_ln_ps(LastLnPs& last, LnPsEquation equation, double T)
+{
+    const double ln_ps = equation(T, std::log(T));
+    last = {T, ln_ps};
+    return std::exp(ln_ps);
+}
+
 }  // namespace
 
 namespace detail {
 
-double liquid_ln_ps(double T)
-{
-    LastLnPs& last = LAST_LIQUID_LN_PS;
-    if (same(T, last.T))
-        return last.ln_ps;
-    const double ln_ps = liquid_ln_ps(T, std::log(T));
-    last = {T, ln_ps};
-    return ln_ps;
-}
+double liquid_ln_ps(double T) { return kept_ln_ps(LAST_LIQUID_LN_PS, liquid_ln_ps, T); }
 
-double ice_ln_ps(double T)
-{
-    LastLnPs& last = LAST_ICE_LN_PS;
-    if (same(T, last.T))
-        return last.ln_ps;
-    const double ln_ps = ice_ln_ps(T, std::log(T));
-    last = {T, ln_ps};
-    return ln_ps;
-}
+double ice_ln_ps(double T) { return kept_ln_ps(LAST_ICE_LN_PS, ice_ln_ps, T); }
 
-// The pressures keep their exponent for the next ln ps at the same T, and
-// form it without looking for it there: a solver inverting the pressure
-// comes back to the temperature VIRCOE has just evaluated, but the
-// formulation rarely evaluates one twice running (its memo holds the
-// pressure).
-double liquid_saturation_pressure(double T)
-{
-    const double ln_ps = liquid_ln_ps(T, std::log(T));
-    LAST_LIQUID_LN_PS = {T, ln_ps};
-    return std::exp(ln_ps);
-}
+double liquid_saturation_pressure(double T) { return pressure_keeping_ln_ps(LAST_LIQUID_LN_PS, liquid_ln_ps, T); }
 
-double ice_saturation_pressure(double T)
-{
-    const double ln_ps = ice_ln_ps(T, std::log(T));
-    LAST_ICE_LN_PS = {T, ln_ps};
-    return std::exp(ln_ps);
-}
+double ice_saturation_pressure(double T) { return pressure_keeping_ln_ps(LAST_ICE_LN_PS, ice_ln_ps, T); }
 
 double liquid_ln_ps_slope(double T)
 {
