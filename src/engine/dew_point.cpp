@@ -16,13 +16,19 @@
 // the first, then the secant through the last two. From an ideal-gas start
 // the second evaluation lies within some 1e-5 K of the root and the point the
 // secant then gives within far less than the tolerance, which it is returned
-// without a third evaluation when the error bound below says so. (The
-// method's probes at t ± (0.01·t + 1e-05) cost two saturated-air evaluations
-// a step; the result moves within the tolerance.)
+// without a third evaluation when the error bound below says so. Near
+// atmospheric pressure the start takes ln f from a fit instead, and lands
+// within some 1e-6 K of the root: the point inverted from the first
+// evaluation's ln f is then returned without a second one when a sure bound
+// on what it leaves says so (shortcut_holds). (The method's probes at
+// t ± (0.01·t + 1e-05) cost two saturated-air evaluations a step; the result
+// moves within the tolerance.)
+#include <array>
 #include <cmath>
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/enhancement_passes.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
@@ -110,6 +116,21 @@ SaturatedW saturated_w(double t, double P)
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
+// saturated_w, the same values, noting the passes of ENHANC's iteration
+// (passes.passes 0 where it took the composition from the memo).
+SaturatedW saturated_w_noting(double t, double P, detail::EnhancementPasses& passes)
+{
+    double ps = 0.0;
+    VIRCOE(t, P, ps);
+    if (ps == P)
+        return {};
+    const detail::NotedEnhancement e = detail::enhanc_noting_passes(t, P, ps);
+    passes = e.passes;
+    if (!std::isfinite(e.ws))
+        return {};
+    return {e.ws, e.ws / (MOLAR_MASS_RATIO + e.ws), true};
+}
+
 // ln ps of the pure condensed phase and its slope d(ln ps)/dT at one point,
 // with the point's T and ln T.
 struct LnPs {
@@ -172,6 +193,118 @@ double buck_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;
     return liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa;
+}
+
+// ln f of saturated air near atmospheric pressure, for the start: fitted by
+// least squares to ENHANC's iteration carried to the last bit
+// (tools/dew_point_enhancement_fit.py) over P 60 to 130 kPa (1 kPa apart), t
+// over liquid water from the freezing point to 60 °C and over ice from -60 °C
+// to the freezing point (0.05 K apart), as
+//   ln f = A0 + p·(A1 + u·(A2 + u·(A3 + u·a))) + p²·(A4 + u·A5)
+// in p = P/101325 and u the vapour mole fraction of the saturated air, A0 to
+// A5 polynomials in τ = t/60 of degrees 2, 5, 3, 2, 3, 2 (coefficients from τ⁰
+// up, then a). At the dew point u is the air's own xw, so the start takes u
+// as that. The fit lies within 7.3e-08 of ln f over liquid water (rms
+// 9.2e-09) and 4.0e-09 over ice (rms 4.0e-10): the start within about 1e-6 K
+// of the dew point. How close it lies decides only how often the first
+// evaluation's point is returned unevaluated, never whether the result is
+// right (shortcut_holds bounds it from that evaluation's own ln f).
+constexpr double FIT_P_LOW = 60000.0;     // Pa
+constexpr double FIT_P_HIGH = 130000.0;   // Pa
+constexpr double FIT_WATER_HIGH = 60.0;   // °C
+constexpr double FIT_ICE_LOW = -60.0;     // °C
+constexpr std::array<double, 24> START_LN_F_WATER = {
+    8.5413439066e-05, 0.000122395381216, -3.62217714849e-05, 0.0162376502113,
+    0.0504779791956, 0.0938288733424, 0.0927228121643, 0.0541635211865,
+    0.0181297836613, 0.0641734077029, -0.0731495902287, 0.04435897652,
+    -0.0149868627096, -0.0704505775963, 0.0659847921374, -0.0201619418229,
+    4.526009178e-05, 0.000161590534191, 0.000186333539304, 0.000327081812874,
+    -2.11779513268, 0.579902908136, -0.0972344581292, -0.000662508322427};
+constexpr std::array<double, 24> START_LN_F_ICE = {
+    2.07650276777e-05, 3.02355969283e-05, 1.13098265524e-05, 0.00301896810244,
+    -0.00370862507729, -0.00236914139557, -0.00282530164717, -0.00113138058595,
+    -0.000277109674989, 0.074925917273, -0.104566637491, 0.0781983186244,
+    -0.0666390699179, -0.0660857841411, 0.187288400485, 0.146202302612,
+    -2.8413446894e-07, -9.12034913419e-06, -6.5553632856e-06, -6.51428843043e-06,
+    0.084377729073, -0.0963689143616, 0.0557940569957, -0.604962014311};
+
+// Whether t (°C) of the phase given lies where the fit (and the bounds of
+// shortcut_holds, measured over the same range) holds at P; the phase is the
+// one the phase rule gives at t, so the other end is the freezing point.
+bool in_fitted_range(double t, double P, bool liquid)
+{
+    return P >= FIT_P_LOW && P <= FIT_P_HIGH && (liquid ? t <= FIT_WATER_HIGH : t >= FIT_ICE_LOW);
+}
+
+// The fitted ln f at t for vapour mole fraction u at P, with its slope in t
+// (u held), as the inversion takes it.
+LnEnhancement fitted_ln_f(double t, double P, double u, bool liquid)
+{
+    const auto& c = liquid ? START_LN_F_WATER : START_LN_F_ICE;
+    const double tau = t * (1.0 / 60.0);
+    const double p = P * (1.0 / 101325.0);
+    // Each polynomial and its derivative in τ.
+    const auto poly = [&](int first, int degree, double& d) {
+        double v = c[first + degree];
+        d = 0.0;
+        for (int k = degree - 1; k >= 0; --k) {
+            d = d * tau + v;
+            v = v * tau + c[first + k];
+        }
+        return v;
+    };
+    double d0, d1, d2, d3, d4, d5;
+    const double a0 = poly(0, 2, d0), a1 = poly(3, 5, d1), a2 = poly(9, 3, d2), a3 = poly(13, 2, d3),
+                 a4 = poly(16, 3, d4), a5 = poly(20, 2, d5);
+    const double g = a0 + p * (a1 + u * (a2 + u * (a3 + u * c[23]))) + p * p * (a4 + u * a5);
+    const double dg = d0 + p * (d1 + u * (d2 + u * d3)) + p * p * (d4 + u * d5);
+    return {g, dg * (1.0 / 60.0), t};
+}
+
+// The first evaluation's point T1, inverted with ln f held at the evaluated
+// ln f g0 of T0, misses the root of the real equation by what ln f of the
+// saturated air changes from T0 to T1 as ENHANC computes it: the change of
+// the fixed point of its iteration, at most S_MAX·|T1 - T0| by the mean value
+// theorem, plus what the iteration's stop leaves. ENHANC stops after the pass
+// that moves f by at most F_TOLERANCE; while T1 takes as many passes as T0,
+// the part the stop leaves is one smooth function of t, which changes by at
+// most STOP_NOISE_SLOPE·|T1 - T0|. T1 takes as many passes when the last pass
+// at T0 moved f by less than F_TOLERANCE·(1 - PASS_MARGIN) and the one before
+// by more than F_TOLERANCE·(1 + PASS_MARGIN): over at most SHORTCUT_STEP the
+// changes of the passes move by far less than PASS_MARGIN. With the steps'
+// own stop and the rounding of ln ps and ln xws at the two points, the bound
+// is taken against half the tolerance on ln xws, as the secant's is. Measured
+// over the fitted range (tools/dew_point_enhancement_fit.py, the same grid;
+// and dew_point_shortcut_test.cpp), each with a margin of at least 2:
+//   |d ln f/dt| along the saturation curve at most 5.95e-05/K over liquid
+//     water, 9.16e-05/K over ice;
+//   the slope of the stop's remainder (same pass count) at most 5.1e-11/K;
+//   the relative change of the last two passes' changes at most 2.6/K (so
+//     below 2.6e-4 over SHORTCUT_STEP, PASS_MARGIN 40 times that).
+constexpr double S_MAX = 2e-4;               // 1/K
+constexpr double STOP_NOISE_SLOPE = 1e-10;   // 1/K
+constexpr double SHORTCUT_STEP = 1e-4;       // K
+constexpr double PASS_MARGIN = 1e-2;
+// The inversion's stop (STOP) leaves under 1.3e-12 in ln xws; ln ps of the
+// closed form and of the saturation pressure, and ln xws from ENHANC's
+// composition, each round within some 1e-15.
+constexpr double STOP_AND_ROUNDING = 2e-12;
+
+// Whether the point `next` inverted from the evaluation at t (with ln f held
+// at its own) may be returned unevaluated (above). `passes` are the passes
+// of that evaluation's ENHANC, xws its vapour mole fraction.
+bool shortcut_holds(double t, double next, double P, bool liquid, const detail::EnhancementPasses& passes,
+                    double xws)
+{
+    const double step = std::fabs(next - t);
+    if (!(step <= SHORTCUT_STEP) || passes.t != t || passes.p != P || passes.passes < 2
+        || !in_fitted_range(t, P, liquid) || !in_fitted_range(next, P, liquid))
+        return false;
+    if (!(passes.last_change < detail::ENHANCEMENT_F_TOLERANCE * (1.0 - PASS_MARGIN))
+        || !(passes.change_before > detail::ENHANCEMENT_F_TOLERANCE * (1.0 + PASS_MARGIN)))
+        return false;
+    const double bound = (S_MAX + STOP_NOISE_SLOPE) * step + STOP_AND_ROUNDING;
+    return bound < 0.5 * RELATIVE_TOLERANCE * (1.0 - xws);
 }
 
 // The t (°C) at which ln ps(t) + ln f(t) = target over one phase, by Newton
@@ -271,9 +404,10 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const bool plain = !(W <= 1.0);
 
     // The ideal-gas estimate, then the saturation temperature of the
-    // vapour's partial pressure over the pure phase, enhanced by Buck's
-    // linear fit of f in the pressure: within a few millikelvin of the dew
-    // point at atmospheric pressure.
+    // vapour's partial pressure over the pure phase, enhanced by the fitted
+    // ln f near atmospheric pressure (within some 1e-6 K of the dew point),
+    // elsewhere by Buck's linear fit of f in the pressure (within a few
+    // millikelvin of it at atmospheric pressure).
     // The fit's alpha from the target: pw/(xw·P) = (EPSMW + W)/(0.62198 + W)
     // = 1 + x with |x| below 6e-5, whose logarithm x - x²/2 leaves out less
     // than 1e-13.
@@ -281,18 +415,25 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const double estimate = ideal_gas_dew_point(
         P, W, plain ? NAN : target + x_fit * (1.0 - 0.5 * x_fit) - LN_PA_PER_INHG);
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
-    const double f_buck = buck_f(P, liquid_estimate);
     const PhasePoint start = phase_point(estimate, liquid_estimate);
-    // ln f of the fit by its series in f - 1 (at most 0.004 at atmospheric
-    // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
-    // under the fit's own departure from the formulation (some 1e-4).
-    const double y_buck = f_buck - 1.0;
-    const double ln_buck =
-        y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
     PhasePoint last = start;  // the last step's point of the last inversion
-    const double pure =
-        plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
-              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+    const bool fitted = !plain && in_fitted_range(estimate, P, liquid_estimate);
+    double pure = NAN;
+    if (fitted) {
+        pure = inverted(target, start, liquid_estimate, fitted_ln_f(estimate, P, xw, liquid_estimate), true, last,
+                        STOP);
+    } else {
+        const double f_buck = buck_f(P, liquid_estimate);
+        // ln f of the fit by its series in f - 1 (at most 0.004 at
+        // atmospheric pressure) up to 1 %: the part left out, below
+        // (f - 1)⁴/4, lies far under the fit's own departure from the
+        // formulation (some 1e-4).
+        const double y_buck = f_buck - 1.0;
+        const double ln_buck =
+            y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
+        pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+                     : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+    }
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
@@ -336,10 +477,14 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     double t_previous = NAN;
     double g_previous = NAN;
     bool liquid_previous = false;
+    // The first evaluation, at the fitted start: its ENHANC's passes.
+    bool first_fitted = fitted;
+    detail::EnhancementPasses passes;
     for (int n = 0;;) {
-        const SaturatedW here = saturated_w(TDP, P);
+        const SaturatedW here = first_fitted ? saturated_w_noting(TDP, P, passes) : saturated_w(TDP, P);
         note(TDP, here);
         if (!here.defined) {
+            first_fitted = false;
             if (++n > STEP_LIMIT) {
                 warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
                 return;
@@ -385,6 +530,14 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
             return;
         }
+        // The point inverted from the fitted start's evaluation, where the
+        // bound of shortcut_holds says evaluating it would only confirm it.
+        if (first_fitted && std::isfinite(next) && next > cold && next < warm
+            && detail::liquid_phase(next, P) == liquid && shortcut_holds(TDP, next, P, liquid, passes, here.xws)) {
+            TDP = next;
+            return;
+        }
+        first_fitted = false;
         // The secant's point is off the root by what the secant misses of
         // ln f there, second order in the steps; the first-order change of ln
         // f over the last step bounds it. When that bound lies below half the
