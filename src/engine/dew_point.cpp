@@ -420,8 +420,19 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const bool fitted = !plain && in_fitted_range(estimate, P, liquid_estimate);
     double pure = NAN;
     if (fitted) {
-        pure = inverted(target, start, liquid_estimate, fitted_ln_f(estimate, P, xw, liquid_estimate), true, last,
-                        STOP);
+        // The fitted ln f is taken as its tangent at the estimate, and once
+        // more at the point that gives: the estimate lies up to a few tenths
+        // of a kelvin off, where the tangent's curvature alone would leave
+        // some 1e-5 K.
+        const double near =
+            inverted(target, start, liquid_estimate, fitted_ln_f(estimate, P, xw, liquid_estimate), true, last,
+                     START_STOP);
+        pure = near;
+        if (std::isfinite(near) && detail::liquid_phase(near, P) == liquid_estimate) {
+            const PhasePoint from = moved(last, near, liquid_estimate, true);
+            pure = inverted(target, from, liquid_estimate, fitted_ln_f(near, P, xw, liquid_estimate), true, last,
+                            STOP);
+        }
     } else {
         const double f_buck = buck_f(P, liquid_estimate);
         // ln f of the fit by its series in f - 1 (at most 0.004 at
