@@ -49,6 +49,13 @@ constexpr int STEP_LIMIT = 20;
 // that Buck's fit of the enhancement factor puts it off the dew point: below
 // START_STOP the step left out is under 1.4e-6 K.
 constexpr double PLAIN_STOP = 1e-6;
+// Near atmospheric pressure the start is refined once more with the fitted
+// ln f (fitted_ln_f): the steps on Buck's fit need only come within a few
+// hundredths of a kelvin of its root then (below FIT_BUCK_STOP the step left
+// out is under 4e-5 K), and those on the fitted one within some 1e-7 K (below
+// FIT_STOP the step left out is under 1.1e-7 K).
+constexpr double FIT_BUCK_STOP = 0.1;
+constexpr double FIT_STOP = 5e-3;
 constexpr double STOP = 1e-5;
 constexpr double START_STOP = 0.01;
 
@@ -116,8 +123,7 @@ SaturatedW saturated_w(double t, double P)
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
-// saturated_w, the same values, noting the passes of ENHANC's iteration
-// (passes.passes 0 where it took the composition from the memo).
+// saturated_w, the same values, noting the passes of ENHANC's iteration.
 SaturatedW saturated_w_noting(double t, double P, detail::EnhancementPasses& passes)
 {
     double ps = 0.0;
@@ -236,36 +242,45 @@ bool in_fitted_range(double t, double P, bool liquid)
     return P >= FIT_P_LOW && P <= FIT_P_HIGH && (liquid ? t <= FIT_WATER_HIGH : t >= FIT_ICE_LOW);
 }
 
-// The fitted ln f at t for vapour mole fraction u at P, with its slope in t
-// (u held), as the inversion takes it.
-LnEnhancement fitted_ln_f(double t, double P, double u, bool liquid)
+// The fitted ln f at t for vapour mole fraction u at P, with its slopes in t
+// (u held) and in u (t held).
+struct FittedLnF {
+    double g;
+    double dt;  // 1/K
+    double du;
+};
+
+FittedLnF fitted_ln_f(double t, double P, double u, bool liquid)
 {
     const auto& c = liquid ? START_LN_F_WATER : START_LN_F_ICE;
     const double tau = t * (1.0 / 60.0);
     const double p = P * (1.0 / 101325.0);
-    // Each polynomial and its derivative in τ.
-    const auto poly = [&](int first, int degree, double& d) {
-        double v = c[first + degree];
-        d = 0.0;
-        for (int k = degree - 1; k >= 0; --k) {
-            d = d * tau + v;
-            v = v * tau + c[first + k];
-        }
-        return v;
-    };
-    double d0, d1, d2, d3, d4, d5;
-    const double a0 = poly(0, 2, d0), a1 = poly(3, 5, d1), a2 = poly(9, 3, d2), a3 = poly(13, 2, d3),
-                 a4 = poly(16, 3, d4), a5 = poly(20, 2, d5);
+    // Each polynomial in τ (Horner) and its derivative.
+    const double a0 = c[0] + tau * (c[1] + tau * c[2]);
+    const double d0 = c[1] + tau * (2.0 * c[2]);
+    const double a1 = c[3] + tau * (c[4] + tau * (c[5] + tau * (c[6] + tau * (c[7] + tau * c[8]))));
+    const double d1 = c[4] + tau * (2.0 * c[5] + tau * (3.0 * c[6] + tau * (4.0 * c[7] + tau * (5.0 * c[8]))));
+    const double a2 = c[9] + tau * (c[10] + tau * (c[11] + tau * c[12]));
+    const double d2 = c[10] + tau * (2.0 * c[11] + tau * (3.0 * c[12]));
+    const double a3 = c[13] + tau * (c[14] + tau * c[15]);
+    const double d3 = c[14] + tau * (2.0 * c[15]);
+    const double a4 = c[16] + tau * (c[17] + tau * (c[18] + tau * c[19]));
+    const double d4 = c[17] + tau * (2.0 * c[18] + tau * (3.0 * c[19]));
+    const double a5 = c[20] + tau * (c[21] + tau * c[22]);
+    const double d5 = c[21] + tau * (2.0 * c[22]);
     const double g = a0 + p * (a1 + u * (a2 + u * (a3 + u * c[23]))) + p * p * (a4 + u * a5);
     const double dg = d0 + p * (d1 + u * (d2 + u * d3)) + p * p * (d4 + u * d5);
-    return {g, dg * (1.0 / 60.0), t};
+    const double du = p * (a2 + u * (2.0 * a3 + 3.0 * u * c[23])) + p * p * a5;
+    return {g, dg * (1.0 / 60.0), du};
 }
 
-// The first evaluation's point T1, inverted with ln f held at the evaluated
-// ln f g0 of T0, misses the root of the real equation by what ln f of the
-// saturated air changes from T0 to T1 as ENHANC computes it: the change of
-// the fixed point of its iteration, at most S_MAX·|T1 - T0| by the mean value
-// theorem, plus what the iteration's stop leaves. ENHANC stops after the pass
+// The first evaluation's point T1, inverted with ln f taken as the evaluated
+// ln f g0 of T0 plus s·(t - T0), s the fitted slope of ln f along the
+// saturation curve, misses the root of the real equation by what ln f of the
+// saturated air changes from T0 to T1 as ENHANC computes it, less s·(T1 - T0):
+// the change of the fixed point of its iteration, at most S_MAX·|T1 - T0| by
+// the mean value theorem (so the whole at most (S_MAX + |s|)·|T1 - T0|,
+// however well s is fitted), plus what the iteration's stop leaves. ENHANC stops after the pass
 // that moves f by at most F_TOLERANCE; while T1 takes as many passes as T0,
 // the part the stop leaves is one smooth function of t, which changes by at
 // most STOP_NOISE_SLOPE·|T1 - T0|. T1 takes as many passes when the last pass
@@ -290,11 +305,11 @@ constexpr double PASS_MARGIN = 1e-2;
 // composition, each round within some 1e-15.
 constexpr double STOP_AND_ROUNDING = 2e-12;
 
-// Whether the point `next` inverted from the evaluation at t (with ln f held
-// at its own) may be returned unevaluated (above). `passes` are the passes
-// of that evaluation's ENHANC, xws its vapour mole fraction.
+// Whether the point `next` inverted from the evaluation at t (with ln f its
+// own plus s·(next - t)) may be returned unevaluated (above). `passes` are
+// the passes of that evaluation's ENHANC, xws its vapour mole fraction.
 bool shortcut_holds(double t, double next, double P, bool liquid, const detail::EnhancementPasses& passes,
-                    double xws)
+                    double xws, double s)
 {
     const double step = std::fabs(next - t);
     if (!(step <= SHORTCUT_STEP) || passes.t != t || passes.p != P || passes.passes < 2
@@ -303,7 +318,7 @@ bool shortcut_holds(double t, double next, double P, bool liquid, const detail::
     if (!(passes.last_change < detail::ENHANCEMENT_F_TOLERANCE * (1.0 - PASS_MARGIN))
         || !(passes.change_before > detail::ENHANCEMENT_F_TOLERANCE * (1.0 + PASS_MARGIN)))
         return false;
-    const double bound = (S_MAX + STOP_NOISE_SLOPE) * step + STOP_AND_ROUNDING;
+    const double bound = (S_MAX + std::fabs(s) + STOP_NOISE_SLOPE) * step + STOP_AND_ROUNDING;
     return bound < 0.5 * RELATIVE_TOLERANCE * (1.0 - xws);
 }
 
@@ -404,10 +419,10 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const bool plain = !(W <= 1.0);
 
     // The ideal-gas estimate, then the saturation temperature of the
-    // vapour's partial pressure over the pure phase, enhanced by the fitted
-    // ln f near atmospheric pressure (within some 1e-6 K of the dew point),
-    // elsewhere by Buck's linear fit of f in the pressure (within a few
-    // millikelvin of it at atmospheric pressure).
+    // vapour's partial pressure over the pure phase, enhanced by Buck's
+    // linear fit of f in the pressure: within a few millikelvin of the dew
+    // point at atmospheric pressure; near it, then, by the fitted ln f:
+    // within some 1e-7 K.
     // The fit's alpha from the target: pw/(xw·P) = (EPSMW + W)/(0.62198 + W)
     // = 1 + x with |x| below 6e-5, whose logarithm x - x²/2 leaves out less
     // than 1e-13.
@@ -417,33 +432,30 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
     const PhasePoint start = phase_point(estimate, liquid_estimate);
     PhasePoint last = start;  // the last step's point of the last inversion
-    const bool fitted = !plain && in_fitted_range(estimate, P, liquid_estimate);
-    double pure = NAN;
+    const double f_buck = buck_f(P, liquid_estimate);
+    // ln f of the fit by its series in f - 1 (at most 0.004 at atmospheric
+    // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
+    // under the fit's own departure from the formulation (some 1e-4).
+    const double y_buck = f_buck - 1.0;
+    const double ln_buck =
+        y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
+    const bool near_fit = !plain && in_fitted_range(estimate, P, liquid_estimate);
+    double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+                        : inverted(target - ln_buck, start, liquid_estimate, {}, true, last,
+                                   near_fit ? FIT_BUCK_STOP : START_STOP);
+    // Near atmospheric pressure, from there, the fitted ln f as its tangent
+    // at that point: a few millikelvin off, the tangent's curvature leaves
+    // under 1e-10 of ln f. The fitted slope of ln f along the saturation
+    // curve is kept for the first evaluation's inversion: in t, and in u by
+    // u·d(ln ps)/dT.
+    const bool fitted = near_fit && std::isfinite(pure) && detail::liquid_phase(pure, P) == liquid_estimate
+                        && in_fitted_range(pure, P, liquid_estimate);
+    double fitted_slope = 0.0;
     if (fitted) {
-        // The fitted ln f is taken as its tangent at the estimate, and once
-        // more at the point that gives: the estimate lies up to a few tenths
-        // of a kelvin off, where the tangent's curvature alone would leave
-        // some 1e-5 K.
-        const double near =
-            inverted(target, start, liquid_estimate, fitted_ln_f(estimate, P, xw, liquid_estimate), true, last,
-                     START_STOP);
-        pure = near;
-        if (std::isfinite(near) && detail::liquid_phase(near, P) == liquid_estimate) {
-            const PhasePoint from = moved(last, near, liquid_estimate, true);
-            pure = inverted(target, from, liquid_estimate, fitted_ln_f(near, P, xw, liquid_estimate), true, last,
-                            STOP);
-        }
-    } else {
-        const double f_buck = buck_f(P, liquid_estimate);
-        // ln f of the fit by its series in f - 1 (at most 0.004 at
-        // atmospheric pressure) up to 1 %: the part left out, below
-        // (f - 1)⁴/4, lies far under the fit's own departure from the
-        // formulation (some 1e-4).
-        const double y_buck = f_buck - 1.0;
-        const double ln_buck =
-            y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
-        pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
-                     : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+        const PhasePoint from = moved(last, pure, liquid_estimate, true);
+        const FittedLnF f = fitted_ln_f(pure, P, xw, liquid_estimate);
+        fitted_slope = f.dt + f.du * xw * from.l.slope;
+        pure = inverted(target, from, liquid_estimate, {f.g, f.dt, from.t}, true, last, FIT_STOP);
     }
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
@@ -505,7 +517,11 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             continue;
         }
 
-        if (std::fabs(here.Ws - W) < tol)
+        // At the fitted start, a point that meets the test is returned only
+        // where the shortcut below does not hold: the point that shortcut
+        // gives lies far closer to the root.
+        const bool met = std::fabs(here.Ws - W) < tol;
+        if (met && !first_fitted)
             return;
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
@@ -517,6 +533,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
                         0.0, TDP};
         const bool secant = have_previous && liquid_previous == liquid && t_previous != TDP;
+        if (first_fitted)
+            f.g_slope = fitted_slope;
         if (secant) {
             const double s = (f.g - g_previous) / (TDP - t_previous);
             if (std::isfinite(s))
@@ -544,10 +562,13 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         // The point inverted from the fitted start's evaluation, where the
         // bound of shortcut_holds says evaluating it would only confirm it.
         if (first_fitted && std::isfinite(next) && next > cold && next < warm
-            && detail::liquid_phase(next, P) == liquid && shortcut_holds(TDP, next, P, liquid, passes, here.xws)) {
+            && detail::liquid_phase(next, P) == liquid
+            && shortcut_holds(TDP, next, P, liquid, passes, here.xws, fitted_slope)) {
             TDP = next;
             return;
         }
+        if (met)
+            return;
         first_fitted = false;
         // The secant's point is off the root by what the secant misses of
         // ln f there, second order in the steps; the first-order change of ln

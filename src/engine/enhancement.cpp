@@ -404,8 +404,8 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
 
 namespace detail {
 
-// ENHANC's body, noting the passes of a composition it forms (a second copy,
-// so that ENHANC itself carries nothing for them).
+// ENHANC's body, noting the passes of the composition (a second copy, so
+// that ENHANC itself carries nothing for them).
 NotedEnhancement enhanc_noting_passes(double t, double p, double ps)
 {
     detail::FormulationMemo& memo = kept(detail::FORMULATION_MEMO);
@@ -419,7 +419,12 @@ NotedEnhancement enhanc_noting_passes(double t, double p, double ps)
     const detail::Arguments args{t, p, ps};
     const auto slot = memo.enhanc.slot_of(t);
     if (const detail::EnhancementResult* r = slot.find(args, constants, virials)) {
+        // The passes are not kept with the composition: iterated again, so
+        // that what the caller makes of them does not turn on the memo.
         ++memo.enhanc_reused;
+        enhanced<true>(t, p, ps, !above_freezing_point(t, p), constants, virials, &n.passes);
+        n.passes.t = t;
+        n.passes.p = p;
         n.tcopy = t;
         n.xas = r->xas;
         n.xws = r->xws;

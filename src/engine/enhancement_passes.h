@@ -27,9 +27,9 @@ struct EnhancementPasses {
 };
 
 // ENHANC(t, tcopy, p, ps, xas, xws, ws) with the same memo, count, warning
-// and results, which also tells the passes of a composition it forms: passes
-// stays 0 where it took the composition from the memo (or returned at once,
-// ps == p, writing no composition: then tcopy is NaN).
+// and results, which also tells the passes of the iteration, iterating again
+// for them where it takes the composition from the memo (passes stays 0 only
+// where it returns at once, ps == p, writing no composition: tcopy NaN).
 struct NotedEnhancement {
     double tcopy = NAN, xas = 0.0, xws = 0.0, ws = 0.0;
     EnhancementPasses passes;
