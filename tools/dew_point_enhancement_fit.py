@@ -10,13 +10,13 @@ takes ln f iterated to the last bit over P 60 to 130 kPa (1 kPa) and t over
 liquid water from the freezing point to 60 °C, over ice from -60 °C to the
 freezing point (0.05 K), and fits
 
-    ln f = A0(τ) + p·(A1(τ) + u·(A2(τ) + u·(A3(τ) + u·a))) + p²·(A4(τ) + u·A5(τ))
+    ln f = A(τ)/p + B(τ) + p·C(τ) + p²·D(τ)
 
-in τ = t/60, p = P/101325 and u the vapour mole fraction of the saturated
-air, the polynomials A0 ... A5 of degrees 2, 5, 3, 2, 3, 2 (coefficients from
-τ⁰ up, in that order, then a). It prints the coefficients, the largest
-departure of the fit, and over the grid the largest |d ln f/dt| along the
-saturation curve, the largest ratio of the last two passes' changes of ENHANC,
+in τ = t/60 and p = P/101325, along the saturation curve (ln f of the
+saturated air at t and P), the polynomials A to D of degrees 7, 7, 7, 5
+(coefficients from τ⁰ up, A first). It prints the coefficients, the largest
+departure of the fit and of its slope, and over the grid the largest
+|d ln f/dt| along the saturation curve, the largest ratio of the last two passes' changes of ENHANC,
 the largest stop noise of ENHANC and the largest slope of that noise in t
 where the pass count does not change, and there the largest relative change
 of the last two passes' changes per kelvin.
@@ -28,16 +28,27 @@ import tempfile
 
 import numpy as np
 
-DEGREES = [(0, 0, 2), (1, 0, 5), (1, 1, 3), (1, 2, 2), (2, 0, 3), (2, 1, 2), (1, 3, 0)]
+DEGREES = [(-1, 7), (0, 7), (1, 7), (2, 5)]  # (power of p, degree in τ)
 
 
-def basis(t, P, u):
+def basis(t, P):
     tau = t / 60.0
     p = P / 101325.0
     cols = []
-    for pp, uu, degree in DEGREES:
+    for power, degree in DEGREES:
         for k in range(degree + 1):
-            cols.append(p**pp * u**uu * tau**k)
+            cols.append(p**power * tau**k)
+    return np.array(cols).T
+
+
+def slope_basis(t, P):
+    """The basis's derivatives in t (1/K)."""
+    tau = t / 60.0
+    p = P / 101325.0
+    cols = []
+    for power, degree in DEGREES:
+        for k in range(degree + 1):
+            cols.append(p**power * k * tau ** max(k - 1, 0) / 60.0)
     return np.array(cols).T
 
 
@@ -55,13 +66,14 @@ def main():
                                  check=True, capture_output=True, text=True).stdout
             d = np.array([[float(x) for x in line.split()] for line in out.splitlines()])
             t, P, u, g, slope, passes, last, before, noise, noise_slope, drift = d.T
-            A = basis(t, P, u)
+            A = basis(t, P)
             c, *_ = np.linalg.lstsq(A, g, rcond=None)
             r = A @ c - g
             print(f"{phase}: {len(t)} points, t {t.min():.2f} to {t.max():.2f} °C")
             print("  coefficients:", ", ".join(f"{x:.12g}" for x in c))
             print(f"  fit: largest departure {np.abs(r).max():.3g}, rms {np.sqrt(np.mean(r * r)):.3g}")
-            print(f"  largest |d ln f/dt| {np.abs(slope).max():.3g} 1/K")
+            ds = slope_basis(t, P) @ c - slope
+            print(f"  largest |d ln f/dt| {np.abs(slope).max():.3g} 1/K, the fitted slope within {np.abs(ds).max():.3g}")
             print(f"  passes {int(passes.min())} to {int(passes.max())}, "
                   f"largest ratio of the last two changes {(last / before).max():.3g}")
             print(f"  largest stop noise {np.abs(noise).max():.3g}, its largest slope {np.abs(noise_slope).max():.3g} 1/K")

@@ -28,6 +28,7 @@
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/dew_point_fit.h"
 #include "engine/enhancement_passes.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
@@ -201,112 +202,73 @@ double buck_f(double P, bool liquid)
     return liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa;
 }
 
-// ln f of saturated air near atmospheric pressure, for the start: fitted by
-// least squares to ENHANC's iteration carried to the last bit
-// (tools/dew_point_enhancement_fit.py) over P 60 to 130 kPa (1 kPa apart), t
-// over liquid water from the freezing point to 60 °C and over ice from -60 °C
-// to the freezing point (0.05 K apart), as
-//   ln f = A0 + p·(A1 + u·(A2 + u·(A3 + u·a))) + p²·(A4 + u·A5)
-// in p = P/101325 and u the vapour mole fraction of the saturated air, A0 to
-// A5 polynomials in τ = t/60 of degrees 2, 5, 3, 2, 3, 2 (coefficients from τ⁰
-// up, then a). At the dew point u is the air's own xw, so the start takes u
-// as that. The fit lies within 7.3e-08 of ln f over liquid water (rms
-// 9.2e-09) and 4.0e-09 over ice (rms 4.0e-10): the start within about 1e-6 K
-// of the dew point. How close it lies decides only how often the first
-// evaluation's point is returned unevaluated, never whether the result is
-// right (shortcut_holds bounds it from that evaluation's own ln f).
-constexpr double FIT_P_LOW = 60000.0;     // Pa
-constexpr double FIT_P_HIGH = 130000.0;   // Pa
-constexpr double FIT_WATER_HIGH = 60.0;   // °C
-constexpr double FIT_ICE_LOW = -60.0;     // °C
-constexpr std::array<double, 24> START_LN_F_WATER = {
-    8.5413439066e-05, 0.000122395381216, -3.62217714849e-05, 0.0162376502113,
-    0.0504779791956, 0.0938288733424, 0.0927228121643, 0.0541635211865,
-    0.0181297836613, 0.0641734077029, -0.0731495902287, 0.04435897652,
-    -0.0149868627096, -0.0704505775963, 0.0659847921374, -0.0201619418229,
-    4.526009178e-05, 0.000161590534191, 0.000186333539304, 0.000327081812874,
-    -2.11779513268, 0.579902908136, -0.0972344581292, -0.000662508322427};
-constexpr std::array<double, 24> START_LN_F_ICE = {
-    2.07650276777e-05, 3.02355969283e-05, 1.13098265524e-05, 0.00301896810244,
-    -0.00370862507729, -0.00236914139557, -0.00282530164717, -0.00113138058595,
-    -0.000277109674989, 0.074925917273, -0.104566637491, 0.0781983186244,
-    -0.0666390699179, -0.0660857841411, 0.187288400485, 0.146202302612,
-    -2.8413446894e-07, -9.12034913419e-06, -6.5553632856e-06, -6.51428843043e-06,
-    0.084377729073, -0.0963689143616, 0.0557940569957, -0.604962014311};
+// The fitted ln f of the start (dew_point_fit.h tells the fit, its range
+// and how close it lies): the coefficients of A, B, C and D, each from τ⁰ up.
+constexpr std::array<double, 30> START_LN_F_WATER = {
+    -2.99378226474e-06, -2.15996315178e-05, -7.42507065432e-05, -0.000163191189018,
+    -0.00015891235894, -0.000380751172296, 4.08484041168e-05, -0.000221513479767,
+    0.00047429876178, 0.00136966415249, 0.00162357306277, 0.000874727167013,
+    0.000316879417434, -0.000162119857867, 8.07074285305e-05, -3.29789862944e-05,
+    0.0034561572625, -0.00173806594377, 0.000647074479205, -9.89461024806e-05,
+    -0.000101353120345, 0.000127202548563, -7.11256028199e-05, 2.20055436048e-05,
+    1.65141945139e-06, -3.05445078352e-06, 6.18175301946e-06, -1.48051104792e-05,
+    2.01970624634e-05, -1.06036585503e-05};
+constexpr std::array<double, 30> START_LN_F_ICE = {
+    -2.98392857473e-06, -2.50514017114e-05, -9.74867883603e-05, -0.000226053739344,
+    -0.000331758062716, -0.000302130881576, -0.000155314805263, -3.43096230164e-05,
+    0.000473780361676, 0.00164530017965, 0.00247795896308, 0.00207473354427,
+    0.0010132933004, 0.000265214906233, 2.29468755459e-05, -2.57674456894e-06,
+    0.00352915447175, -0.00177454666648, 0.000721311121286, -0.000199201155669,
+    7.6146381909e-05, -2.87809825852e-05, -4.11444696644e-06, -6.98143188746e-06,
+    1.65496152281e-06, -2.61558664396e-06, 2.08325252689e-06, -1.9109944477e-06,
+    -4.87424912753e-07, -1.04892740319e-06};
 
-// Whether t (°C) of the phase given lies where the fit (and the bounds of
-// shortcut_holds, measured over the same range) holds at P; the phase is the
-// one the phase rule gives at t, so the other end is the freezing point.
+}  // namespace
+
+namespace detail::dew_fit {
+
 bool in_fitted_range(double t, double P, bool liquid)
 {
     return P >= FIT_P_LOW && P <= FIT_P_HIGH && (liquid ? t <= FIT_WATER_HIGH : t >= FIT_ICE_LOW);
 }
 
-// The fitted ln f at t for vapour mole fraction u at P, with its slopes in t
-// (u held) and in u (t held).
-struct FittedLnF {
-    double g;
-    double dt;  // 1/K
-    double du;
-};
-
-FittedLnF fitted_ln_f(double t, double P, double u, bool liquid)
+FittedLnF fitted_ln_f(double t, double P, bool liquid)
 {
     const auto& c = liquid ? START_LN_F_WATER : START_LN_F_ICE;
     const double tau = t * (1.0 / 60.0);
     const double p = P * (1.0 / 101325.0);
-    // Each polynomial in τ (Horner) and its derivative.
-    const double a0 = c[0] + tau * (c[1] + tau * c[2]);
-    const double d0 = c[1] + tau * (2.0 * c[2]);
-    const double a1 = c[3] + tau * (c[4] + tau * (c[5] + tau * (c[6] + tau * (c[7] + tau * c[8]))));
-    const double d1 = c[4] + tau * (2.0 * c[5] + tau * (3.0 * c[6] + tau * (4.0 * c[7] + tau * (5.0 * c[8]))));
-    const double a2 = c[9] + tau * (c[10] + tau * (c[11] + tau * c[12]));
-    const double d2 = c[10] + tau * (2.0 * c[11] + tau * (3.0 * c[12]));
-    const double a3 = c[13] + tau * (c[14] + tau * c[15]);
-    const double d3 = c[14] + tau * (2.0 * c[15]);
-    const double a4 = c[16] + tau * (c[17] + tau * (c[18] + tau * c[19]));
-    const double d4 = c[17] + tau * (2.0 * c[18] + tau * (3.0 * c[19]));
-    const double a5 = c[20] + tau * (c[21] + tau * c[22]);
-    const double d5 = c[21] + tau * (2.0 * c[22]);
-    const double g = a0 + p * (a1 + u * (a2 + u * (a3 + u * c[23]))) + p * p * (a4 + u * a5);
-    const double dg = d0 + p * (d1 + u * (d2 + u * d3)) + p * p * (d4 + u * d5);
-    const double du = p * (a2 + u * (2.0 * a3 + 3.0 * u * c[23])) + p * p * a5;
-    return {g, dg * (1.0 / 60.0), du};
+    // A polynomial in τ from c[first] up (Horner), and its derivative.
+    const auto poly = [&](int first, int degree, double& d) {
+        double v = c[first + degree];
+        d = 0.0;
+        for (int k = first + degree - 1; k >= first; --k) {
+            d = d * tau + v;
+            v = v * tau + c[k];
+        }
+        return v;
+    };
+    double da = 0.0, db = 0.0, dc = 0.0, dd = 0.0;
+    const double a = poly(0, 7, da), b = poly(8, 7, db), cc = poly(16, 7, dc), d = poly(24, 5, dd);
+    const double g = a / p + b + p * (cc + p * d);
+    const double slope = da / p + db + p * (dc + p * dd);
+    return {g, slope * (1.0 / 60.0)};
 }
 
-// The first evaluation's point T1, inverted with ln f taken as the evaluated
-// ln f g0 of T0 plus s·(t - T0), s the fitted slope of ln f along the
-// saturation curve, misses the root of the real equation by what ln f of the
-// saturated air changes from T0 to T1 as ENHANC computes it, less s·(T1 - T0):
-// the change of the fixed point of its iteration, at most S_MAX·|T1 - T0| by
-// the mean value theorem (so the whole at most (S_MAX + |s|)·|T1 - T0|,
-// however well s is fitted), plus what the iteration's stop leaves. ENHANC stops after the pass
-// that moves f by at most F_TOLERANCE; while T1 takes as many passes as T0,
-// the part the stop leaves is one smooth function of t, which changes by at
-// most STOP_NOISE_SLOPE·|T1 - T0|. T1 takes as many passes when the last pass
-// at T0 moved f by less than F_TOLERANCE·(1 - PASS_MARGIN) and the one before
-// by more than F_TOLERANCE·(1 + PASS_MARGIN): over at most SHORTCUT_STEP the
-// changes of the passes move by far less than PASS_MARGIN. With the steps'
-// own stop and the rounding of ln ps and ln xws at the two points, the bound
-// is taken against half the tolerance on ln xws, as the secant's is. Measured
-// over the fitted range (tools/dew_point_enhancement_fit.py, the same grid;
-// and dew_point_shortcut_test.cpp), each with a margin of at least 2:
-//   |d ln f/dt| along the saturation curve at most 5.95e-05/K over liquid
-//     water, 9.16e-05/K over ice;
-//   the slope of the stop's remainder (same pass count) at most 5.1e-11/K;
-//   the relative change of the last two passes' changes at most 2.6/K (so
-//     below 2.6e-4 over SHORTCUT_STEP, PASS_MARGIN 40 times that).
-constexpr double S_MAX = 2e-4;               // 1/K
-constexpr double STOP_NOISE_SLOPE = 1e-10;   // 1/K
-constexpr double SHORTCUT_STEP = 1e-4;       // K
-constexpr double PASS_MARGIN = 1e-2;
+}  // namespace detail::dew_fit
+
+namespace {
+
+using namespace detail::dew_fit;
+
 // The inversion's stop (STOP) leaves under 1.3e-12 in ln xws; ln ps of the
 // closed form and of the saturation pressure, and ln xws from ENHANC's
-// composition, each round within some 1e-15.
+// composition, each round within some 1e-15: what the shortcut's bound adds
+// for them.
 constexpr double STOP_AND_ROUNDING = 2e-12;
 
 // Whether the point `next` inverted from the evaluation at t (with ln f its
-// own plus s·(next - t)) may be returned unevaluated (above). `passes` are
+// own plus s·(next - t)) may be returned unevaluated (dew_point_fit.h tells
+// the bound). `passes` are
 // the passes of that evaluation's ENHANC, xws its vapour mole fraction.
 bool shortcut_holds(double t, double next, double P, bool liquid, const detail::EnhancementPasses& passes,
                     double xws, double s)
@@ -444,18 +406,17 @@ void dew_point_near(double P, double W, double guess, double& TDP)
                         : inverted(target - ln_buck, start, liquid_estimate, {}, true, last,
                                    near_fit ? FIT_BUCK_STOP : START_STOP);
     // Near atmospheric pressure, from there, the fitted ln f as its tangent
-    // at that point: a few millikelvin off, the tangent's curvature leaves
-    // under 1e-10 of ln f. The fitted slope of ln f along the saturation
-    // curve is kept for the first evaluation's inversion: in t, and in u by
-    // u·d(ln ps)/dT.
+    // at that point: a few hundredths of a kelvin off, the tangent's
+    // curvature (under 3e-6/K²) leaves some 1e-9 of ln f. Its slope is kept
+    // for the first evaluation's inversion.
     const bool fitted = near_fit && std::isfinite(pure) && detail::liquid_phase(pure, P) == liquid_estimate
                         && in_fitted_range(pure, P, liquid_estimate);
     double fitted_slope = 0.0;
     if (fitted) {
         const PhasePoint from = moved(last, pure, liquid_estimate, true);
-        const FittedLnF f = fitted_ln_f(pure, P, xw, liquid_estimate);
-        fitted_slope = f.dt + f.du * xw * from.l.slope;
-        pure = inverted(target, from, liquid_estimate, {f.g, f.dt, from.t}, true, last, FIT_STOP);
+        const FittedLnF f = fitted_ln_f(pure, P, liquid_estimate);
+        fitted_slope = f.slope;
+        pure = inverted(target, from, liquid_estimate, {f.g, f.slope, from.t}, true, last, FIT_STOP);
     }
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
