@@ -17,8 +17,8 @@
 // the second evaluation lies within some 1e-5 K of the root and the point the
 // secant then gives within far less than the tolerance, which it is returned
 // without a third evaluation when the error bound below says so. Near
-// atmospheric pressure the start takes ln f from a fit instead, and lands
-// within some 1e-6 K of the root: the point inverted from the first
+// atmospheric pressure the start takes ln f from a fit as well, and lands
+// within some 1e-7 K of the root: the point inverted from the first
 // evaluation's ln f is then returned without a second one when a sure bound
 // on what it leaves says so (shortcut_holds). (The method's probes at
 // t ± (0.01·t + 1e-05) cost two saturated-air evaluations a step; the result
@@ -268,8 +268,8 @@ constexpr double STOP_AND_ROUNDING = 2e-12;
 
 // Whether the point `next` inverted from the evaluation at t (with ln f its
 // own plus s·(next - t)) may be returned unevaluated (dew_point_fit.h tells
-// the bound). `passes` are
-// the passes of that evaluation's ENHANC, xws its vapour mole fraction.
+// the bound). `passes` are the passes of that evaluation's ENHANC, xws its
+// vapour mole fraction.
 bool shortcut_holds(double t, double next, double P, bool liquid, const detail::EnhancementPasses& passes,
                     double xws, double s)
 {
