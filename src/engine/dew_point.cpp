@@ -478,11 +478,11 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             continue;
         }
 
-        // At the fitted start, a point that meets the test is returned only
-        // where the shortcut below does not hold: the point that shortcut
-        // gives lies far closer to the root.
-        const bool met = std::fabs(here.Ws - W) < tol;
-        if (met && !first_fitted)
+        // The fitted start is not returned even where it meets the test: it
+        // lies up to some 1e-7 K off the root, the tolerance's width, and
+        // the point inverted from it (returned by the shortcut below, or
+        // else evaluated) far closer.
+        if (!first_fitted && std::fabs(here.Ws - W) < tol)
             return;
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
@@ -528,8 +528,6 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             TDP = next;
             return;
         }
-        if (met)
-            return;
         first_fitted = false;
         // The secant's point is off the root by what the secant misses of
         // ln f there, second order in the steps; the first-order change of ln
