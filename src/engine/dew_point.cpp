@@ -53,8 +53,8 @@ constexpr double PLAIN_STOP = 1e-6;
 // Near atmospheric pressure the start is refined once more with the fitted
 // ln f (fitted_ln_f): the steps on Buck's fit need only come within a few
 // hundredths of a kelvin of its root then (below FIT_BUCK_STOP the step left
-// out is under 4e-5 K), and those on the fitted one within some 1e-7 K (below
-// FIT_STOP the step left out is under 1.1e-7 K).
+// out is under 6e-5 K), and those on the fitted one within some 1e-7 K (below
+// FIT_STOP the step left out is under 1.4e-7 K).
 constexpr double FIT_BUCK_STOP = 0.1;
 constexpr double FIT_STOP = 5e-3;
 constexpr double STOP = 1e-5;
@@ -406,9 +406,9 @@ void dew_point_near(double P, double W, double guess, double& TDP)
                         : inverted(target - ln_buck, start, liquid_estimate, {}, true, last,
                                    near_fit ? FIT_BUCK_STOP : START_STOP);
     // Near atmospheric pressure, from there, the fitted ln f as its tangent
-    // at that point: a few hundredths of a kelvin off, the tangent's
-    // curvature (under 3e-6/K²) leaves some 1e-9 of ln f. Its slope is kept
-    // for the first evaluation's inversion.
+    // at that point: a few hundredths of a kelvin off, the curvature of ln f
+    // (under 6e-6/K² over the fitted range) leaves under 1e-8 of it. Its
+    // slope is kept for the first evaluation's inversion.
     const bool fitted = near_fit && std::isfinite(pure) && detail::liquid_phase(pure, P) == liquid_estimate
                         && in_fitted_range(pure, P, liquid_estimate);
     double fitted_slope = 0.0;
