@@ -13,7 +13,7 @@ freezing point (0.05 K), and fits
     ln f = A(τ)/p + B(τ) + p·C(τ) + p²·D(τ)
 
 in τ = t/60 and p = P/101325, along the saturation curve (ln f of the
-saturated air at t and P), the polynomials A to D of degrees 7, 7, 7, 5
+saturated air at t and P), the polynomials A to D of degrees 7, 7, 5, 2
 (coefficients from τ⁰ up, A first). It prints the coefficients, the largest
 departure of the fit and of its slope, and over the grid the largest
 |d ln f/dt| along the saturation curve, the largest ratio of the last two passes' changes of ENHANC,
@@ -28,7 +28,7 @@ import tempfile
 
 import numpy as np
 
-DEGREES = [(-1, 7), (0, 7), (1, 7), (2, 5)]  # (power of p, degree in τ)
+DEGREES = [(-1, 7), (0, 7), (1, 5), (2, 2)]  # (power of p, degree in τ)
 
 
 def basis(t, P):

@@ -53,9 +53,9 @@ constexpr double PLAIN_STOP = 1e-6;
 // Near atmospheric pressure the start is refined once more with the fitted
 // ln f (fitted_ln_f): the steps on Buck's fit need only come within a few
 // hundredths of a kelvin of its root then (below FIT_BUCK_STOP the step left
-// out is under 6e-5 K), and those on the fitted one within some 1e-7 K (below
-// FIT_STOP the step left out is under 1.4e-7 K).
-constexpr double FIT_BUCK_STOP = 0.1;
+// out is under 1.4e-3 K), and those on the fitted one within some 1e-7 K
+// (below FIT_STOP the step left out is under 1.4e-7 K).
+constexpr double FIT_BUCK_STOP = 0.5;
 constexpr double FIT_STOP = 5e-3;
 constexpr double STOP = 1e-5;
 constexpr double START_STOP = 0.01;
@@ -204,24 +204,22 @@ double buck_f(double P, bool liquid)
 
 // The fitted ln f of the start (dew_point_fit.h tells the fit, its range
 // and how close it lies): the coefficients of A, B, C and D, each from τ⁰ up.
-constexpr std::array<double, 30> START_LN_F_WATER = {
-    -2.99378226474e-06, -2.15996315178e-05, -7.42507065432e-05, -0.000163191189018,
-    -0.00015891235894, -0.000380751172296, 4.08484041168e-05, -0.000221513479767,
-    0.00047429876178, 0.00136966415249, 0.00162357306277, 0.000874727167013,
-    0.000316879417434, -0.000162119857867, 8.07074285305e-05, -3.29789862944e-05,
-    0.0034561572625, -0.00173806594377, 0.000647074479205, -9.89461024806e-05,
-    -0.000101353120345, 0.000127202548563, -7.11256028199e-05, 2.20055436048e-05,
-    1.65141945139e-06, -3.05445078352e-06, 6.18175301946e-06, -1.48051104792e-05,
-    2.01970624634e-05, -1.06036585503e-05};
-constexpr std::array<double, 30> START_LN_F_ICE = {
-    -2.98392857473e-06, -2.50514017114e-05, -9.74867883603e-05, -0.000226053739344,
-    -0.000331758062716, -0.000302130881576, -0.000155314805263, -3.43096230164e-05,
-    0.000473780361676, 0.00164530017965, 0.00247795896308, 0.00207473354427,
-    0.0010132933004, 0.000265214906233, 2.29468755459e-05, -2.57674456894e-06,
-    0.00352915447175, -0.00177454666648, 0.000721311121286, -0.000199201155669,
-    7.6146381909e-05, -2.87809825852e-05, -4.11444696644e-06, -6.98143188746e-06,
-    1.65496152281e-06, -2.61558664396e-06, 2.08325252689e-06, -1.9109944477e-06,
-    -4.87424912753e-07, -1.04892740319e-06};
+constexpr std::array<double, 25> START_LN_F_WATER = {
+    -2.89179210417e-06, -2.29139645314e-05, -6.80298990244e-05, -0.0001860190633,
+    -0.000103185262664, -0.000456812594116, 9.57531923353e-05, -0.000238500467059,
+    0.000473943053081, 0.00137416803967, 0.00160379763451, 0.000939945380563,
+    0.000170492078274, 2.40416765747e-05, -4.75176036369e-05, 6.6925444163e-06,
+    0.00345655812101, -0.00174304862726, 0.000667132314477, -0.000155743564337,
+    7.97852934617e-06, 9.17060581517e-06, 1.50528110597e-06, -1.2707687956e-06,
+    -3.43368041207e-07};
+constexpr std::array<double, 25> START_LN_F_ICE = {
+    -3.11620746286e-06, -2.69590185968e-05, -0.000106192435001, -0.00024940031468,
+    -0.000367534568888, -0.000323843822878, -0.000152138693844, -2.89203676142e-05,
+    0.000474223634818, 0.00165122652757, 0.00250143362072, 0.00213079406751,
+    0.00109723797965, 0.000316766980017, 1.55293623913e-05, -1.5162849893e-05,
+    0.0035286758952, -0.00178038229433, 0.000702845346531, -0.000232959301952,
+    2.89038957363e-05, -5.88375885202e-05, 1.82202569517e-06, -7.86017163193e-07,
+    5.99216047885e-06};
 
 }  // namespace
 
@@ -248,7 +246,7 @@ FittedLnF fitted_ln_f(double t, double P, bool liquid)
         return v;
     };
     double da = 0.0, db = 0.0, dc = 0.0, dd = 0.0;
-    const double a = poly(0, 7, da), b = poly(8, 7, db), cc = poly(16, 7, dc), d = poly(24, 5, dd);
+    const double a = poly(0, 7, da), b = poly(8, 7, db), cc = poly(16, 5, dc), d = poly(22, 2, dd);
     const double g = a / p + b + p * (cc + p * d);
     const double slope = da / p + db + p * (dc + p * dd);
     return {g, slope * (1.0 / 60.0)};

@@ -12,11 +12,11 @@ namespace nimbaris::engine::detail::dew_fit {
 // P 60 to 130 kPa (1 kPa apart), t over liquid water from the freezing point
 // to 60 °C and over ice from -60 °C to the freezing point (0.05 K apart), as
 //   ln f = A(τ)/p + B(τ) + p·C(τ) + p²·D(τ)
-// in τ = t/60 and p = P/101325, A to D polynomials of degrees 7, 7, 7, 5: ln f
+// in τ = t/60 and p = P/101325, A to D polynomials of degrees 7, 7, 5, 2: ln f
 // of the saturated air at t and P, along the saturation curve (the 1/p term
 // carries the vapour's own virial terms, in ps²/P). The fit lies within
-// 5.9e-09 of ln f over liquid water (rms 1.0e-09) and 4.1e-09 over ice (rms
-// 5.9e-10), its slope in t within 6.1e-09/K of the real one: the start within
+// 8.3e-09 of ln f over liquid water (rms 1.2e-09) and 5.2e-09 over ice (rms
+// 8.3e-10), its slope in t within 6.8e-09/K of the real one: the start within
 // about 1e-7 K of the dew point. How close it lies decides only how often
 // the first evaluation's point is returned unevaluated, never whether the
 // result is right (the shortcut bounds it from that evaluation's own ln f).
