@@ -16,13 +16,20 @@
 // the first, then the secant through the last two. From an ideal-gas start
 // the second evaluation lies within some 1e-5 K of the root and the point the
 // secant then gives within far less than the tolerance, which it is returned
-// without a third evaluation when the error bound below says so. (The
-// method's probes at t ± (0.01·t + 1e-05) cost two saturated-air evaluations
-// a step; the result moves within the tolerance.)
+// without a third evaluation when the error bound below says so. Near
+// atmospheric pressure the start takes ln f from a fit as well, and lands
+// within some 1e-7 K of the root: the point inverted from the first
+// evaluation's ln f is then returned without a second one when a sure bound
+// on what it leaves says so (shortcut_holds). (The method's probes at
+// t ± (0.01·t + 1e-05) cost two saturated-air evaluations a step; the result
+// moves within the tolerance.)
+#include <array>
 #include <cmath>
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/dew_point_fit.h"
+#include "engine/enhancement_passes.h"
 #include "engine/saturation_pressure.h"
 #include "engine/solver_support.h"
 
@@ -43,6 +50,13 @@ constexpr int STEP_LIMIT = 20;
 // that Buck's fit of the enhancement factor puts it off the dew point: below
 // START_STOP the step left out is under 1.4e-6 K.
 constexpr double PLAIN_STOP = 1e-6;
+// Near atmospheric pressure the start is refined once more with the fitted
+// ln f (fitted_ln_f): the steps on Buck's fit need only come within a few
+// hundredths of a kelvin of its root then (below FIT_BUCK_STOP the step left
+// out is under 1.4e-3 K), and those on the fitted one within some 1e-7 K
+// (below FIT_STOP the step left out is under 1.4e-7 K).
+constexpr double FIT_BUCK_STOP = 0.5;
+constexpr double FIT_STOP = 5e-3;
 constexpr double STOP = 1e-5;
 constexpr double START_STOP = 0.01;
 
@@ -110,6 +124,20 @@ SaturatedW saturated_w(double t, double P)
     return {sat.Ws, sat.Ws / (MOLAR_MASS_RATIO + sat.Ws), true};
 }
 
+// saturated_w, the same values, noting the passes of ENHANC's iteration.
+SaturatedW saturated_w_noting(double t, double P, detail::EnhancementPasses& passes)
+{
+    double ps = 0.0;
+    VIRCOE(t, P, ps);
+    if (ps == P)
+        return {};
+    const detail::NotedEnhancement e = detail::enhanc_noting_passes(t, P, ps);
+    passes = e.passes;
+    if (!std::isfinite(e.ws))
+        return {};
+    return {e.ws, e.ws / (MOLAR_MASS_RATIO + e.ws), true};
+}
+
 // ln ps of the pure condensed phase and its slope d(ln ps)/dT at one point,
 // with the point's T and ln T.
 struct LnPs {
@@ -172,6 +200,86 @@ double buck_f(double P, bool liquid)
 {
     const double hPa = 0.01 * P;
     return liquid ? 1.0007 + 3.46e-6 * hPa : 1.0003 + 4.18e-6 * hPa;
+}
+
+// The fitted ln f of the start (dew_point_fit.h tells the fit, its range
+// and how close it lies): the coefficients of A, B, C and D, each from τ⁰ up.
+constexpr std::array<double, 25> START_LN_F_WATER = {
+    -2.89179210417e-06, -2.29139645314e-05, -6.80298990244e-05, -0.0001860190633,
+    -0.000103185262664, -0.000456812594116, 9.57531923353e-05, -0.000238500467059,
+    0.000473943053081, 0.00137416803967, 0.00160379763451, 0.000939945380563,
+    0.000170492078274, 2.40416765747e-05, -4.75176036369e-05, 6.6925444163e-06,
+    0.00345655812101, -0.00174304862726, 0.000667132314477, -0.000155743564337,
+    7.97852934617e-06, 9.17060581517e-06, 1.50528110597e-06, -1.2707687956e-06,
+    -3.43368041207e-07};
+constexpr std::array<double, 25> START_LN_F_ICE = {
+    -3.11620746286e-06, -2.69590185968e-05, -0.000106192435001, -0.00024940031468,
+    -0.000367534568888, -0.000323843822878, -0.000152138693844, -2.89203676142e-05,
+    0.000474223634818, 0.00165122652757, 0.00250143362072, 0.00213079406751,
+    0.00109723797965, 0.000316766980017, 1.55293623913e-05, -1.5162849893e-05,
+    0.0035286758952, -0.00178038229433, 0.000702845346531, -0.000232959301952,
+    2.89038957363e-05, -5.88375885202e-05, 1.82202569517e-06, -7.86017163193e-07,
+    5.99216047885e-06};
+
+}  // namespace
+
+namespace detail::dew_fit {
+
+bool in_fitted_range(double t, double P, bool liquid)
+{
+    return P >= FIT_P_LOW && P <= FIT_P_HIGH && (liquid ? t <= FIT_WATER_HIGH : t >= FIT_ICE_LOW);
+}
+
+FittedLnF fitted_ln_f(double t, double P, bool liquid)
+{
+    const auto& c = liquid ? START_LN_F_WATER : START_LN_F_ICE;
+    const double tau = t * (1.0 / 60.0);
+    const double p = P * (1.0 / 101325.0);
+    // A polynomial in τ from c[first] up (Horner), and its derivative.
+    const auto poly = [&](int first, int degree, double& d) {
+        double v = c[first + degree];
+        d = 0.0;
+        for (int k = first + degree - 1; k >= first; --k) {
+            d = d * tau + v;
+            v = v * tau + c[k];
+        }
+        return v;
+    };
+    double da = 0.0, db = 0.0, dc = 0.0, dd = 0.0;
+    const double a = poly(0, 7, da), b = poly(8, 7, db), cc = poly(16, 5, dc), d = poly(22, 2, dd);
+    const double g = a / p + b + p * (cc + p * d);
+    const double slope = da / p + db + p * (dc + p * dd);
+    return {g, slope * (1.0 / 60.0)};
+}
+
+}  // namespace detail::dew_fit
+
+namespace {
+
+using namespace detail::dew_fit;
+
+// The inversion's stop (STOP) leaves under 1.3e-12 in ln xws; ln ps of the
+// closed form and of the saturation pressure, and ln xws from ENHANC's
+// composition, each round within some 1e-15: what the shortcut's bound adds
+// for them.
+constexpr double STOP_AND_ROUNDING = 2e-12;
+
+// Whether the point `next` inverted from the evaluation at t (with ln f its
+// own plus s·(next - t)) may be returned unevaluated (dew_point_fit.h tells
+// the bound). `passes` are the passes of that evaluation's ENHANC, xws its
+// vapour mole fraction.
+bool shortcut_holds(double t, double next, double P, bool liquid, const detail::EnhancementPasses& passes,
+                    double xws, double s)
+{
+    const double step = std::fabs(next - t);
+    if (!(step <= SHORTCUT_STEP) || passes.t != t || passes.p != P || passes.passes < 2
+        || !in_fitted_range(t, P, liquid) || !in_fitted_range(next, P, liquid))
+        return false;
+    if (!(passes.last_change < detail::ENHANCEMENT_F_TOLERANCE * (1.0 - PASS_MARGIN))
+        || !(passes.change_before > detail::ENHANCEMENT_F_TOLERANCE * (1.0 + PASS_MARGIN)))
+        return false;
+    const double bound = (S_MAX + std::fabs(s) + STOP_NOISE_SLOPE) * step + STOP_AND_ROUNDING;
+    return bound < 0.5 * RELATIVE_TOLERANCE * (1.0 - xws);
 }
 
 // The t (°C) at which ln ps(t) + ln f(t) = target over one phase, by Newton
@@ -273,7 +381,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     // The ideal-gas estimate, then the saturation temperature of the
     // vapour's partial pressure over the pure phase, enhanced by Buck's
     // linear fit of f in the pressure: within a few millikelvin of the dew
-    // point at atmospheric pressure.
+    // point at atmospheric pressure; near it, then, by the fitted ln f:
+    // within some 1e-7 K.
     // The fit's alpha from the target: pw/(xw·P) = (EPSMW + W)/(0.62198 + W)
     // = 1 + x with |x| below 6e-5, whose logarithm x - x²/2 leaves out less
     // than 1e-13.
@@ -281,18 +390,32 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     const double estimate = ideal_gas_dew_point(
         P, W, plain ? NAN : target + x_fit * (1.0 - 0.5 * x_fit) - LN_PA_PER_INHG);
     const bool liquid_estimate = detail::liquid_phase(estimate, P);
-    const double f_buck = buck_f(P, liquid_estimate);
     const PhasePoint start = phase_point(estimate, liquid_estimate);
+    PhasePoint last = start;  // the last step's point of the last inversion
+    const double f_buck = buck_f(P, liquid_estimate);
     // ln f of the fit by its series in f - 1 (at most 0.004 at atmospheric
     // pressure) up to 1 %: the part left out, below (f - 1)⁴/4, lies far
     // under the fit's own departure from the formulation (some 1e-4).
     const double y_buck = f_buck - 1.0;
     const double ln_buck =
         y_buck <= 0.01 ? y_buck * (1.0 - y_buck * (0.5 - y_buck * (1.0 / 3.0))) : std::log(f_buck);
-    PhasePoint last = start;  // the last step's point of the last inversion
-    const double pure =
-        plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
-              : inverted(target - ln_buck, start, liquid_estimate, {}, true, last, START_STOP);
+    const bool near_fit = !plain && in_fitted_range(estimate, P, liquid_estimate);
+    double pure = plain ? inverted(target, start, liquid_estimate, {std::log(f_buck)}, false, last, PLAIN_STOP)
+                        : inverted(target - ln_buck, start, liquid_estimate, {}, true, last,
+                                   near_fit ? FIT_BUCK_STOP : START_STOP);
+    // Near atmospheric pressure, from there, the fitted ln f as its tangent
+    // at that point: a few hundredths of a kelvin off, the curvature of ln f
+    // (under 6e-6/K² over the fitted range) leaves under 1e-8 of it. Its
+    // slope is kept for the first evaluation's inversion.
+    const bool fitted = near_fit && std::isfinite(pure) && detail::liquid_phase(pure, P) == liquid_estimate
+                        && in_fitted_range(pure, P, liquid_estimate);
+    double fitted_slope = 0.0;
+    if (fitted) {
+        const PhasePoint from = moved(last, pure, liquid_estimate, true);
+        const FittedLnF f = fitted_ln_f(pure, P, liquid_estimate);
+        fitted_slope = f.slope;
+        pure = inverted(target, from, liquid_estimate, {f.g, f.slope, from.t}, true, last, FIT_STOP);
+    }
     double inverted_to = pure;
     double cold = DEW_POINT_FLOOR;  // too cold, once checked
     bool floor_checked = false;
@@ -336,10 +459,14 @@ void dew_point_near(double P, double W, double guess, double& TDP)
     double t_previous = NAN;
     double g_previous = NAN;
     bool liquid_previous = false;
+    // The first evaluation, at the fitted start: its ENHANC's passes.
+    bool first_fitted = fitted;
+    detail::EnhancementPasses passes;
     for (int n = 0;;) {
-        const SaturatedW here = saturated_w(TDP, P);
+        const SaturatedW here = first_fitted ? saturated_w_noting(TDP, P, passes) : saturated_w(TDP, P);
         note(TDP, here);
         if (!here.defined) {
+            first_fitted = false;
             if (++n > STEP_LIMIT) {
                 warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
                 return;
@@ -349,7 +476,11 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             continue;
         }
 
-        if (std::fabs(here.Ws - W) < tol)
+        // The fitted start is not returned even where it meets the test: it
+        // lies up to some 1e-7 K off the root, the tolerance's width, and
+        // the point inverted from it (returned by the shortcut below, or
+        // else evaluated) far closer.
+        if (!first_fitted && std::fabs(here.Ws - W) < tol)
             return;
 
         // ln f here, from xws = f·ps/p with the phase ENHANC took.
@@ -361,6 +492,8 @@ void dew_point_near(double P, double W, double guess, double& TDP)
         LnEnhancement f{plain ? std::log(here.xws) - l.value + std::log(P) : std::log(here.xws * P) - l.value,
                         0.0, TDP};
         const bool secant = have_previous && liquid_previous == liquid && t_previous != TDP;
+        if (first_fitted)
+            f.g_slope = fitted_slope;
         if (secant) {
             const double s = (f.g - g_previous) / (TDP - t_previous);
             if (std::isfinite(s))
@@ -385,6 +518,15 @@ void dew_point_near(double P, double W, double guess, double& TDP)
             warn("DEWPTT", "*** DEWPTT FAILED TO CONVERGE. ***", TDP);
             return;
         }
+        // The point inverted from the fitted start's evaluation, where the
+        // bound of shortcut_holds says evaluating it would only confirm it.
+        if (first_fitted && std::isfinite(next) && next > cold && next < warm
+            && detail::liquid_phase(next, P) == liquid
+            && shortcut_holds(TDP, next, P, liquid, passes, here.xws, fitted_slope)) {
+            TDP = next;
+            return;
+        }
+        first_fitted = false;
         // The secant's point is off the root by what the secant misses of
         // ln f there, second order in the steps; the first-order change of ln
         // f over the last step bounds it. When that bound lies below half the

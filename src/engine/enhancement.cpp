@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/enhancement_passes.h"
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
@@ -72,7 +73,7 @@ constexpr double OXYGEN_SHARE = 0.22;
 // Henry's-law constant of air in ice, 1/Pa.
 constexpr double ICE_HENRY = 2.12862e-10;
 
-constexpr double F_TOLERANCE = 1e-07;
+constexpr double F_TOLERANCE = detail::ENHANCEMENT_F_TOLERANCE;
 
 constexpr double LN_10 = 2.302585092994045684;
 
@@ -160,11 +161,51 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
     return f;
 }
 
+// The same passes until f moves by no more than `tolerance`, noting in
+// `changes` (all but its t and p) how far f moved in the last two passes and
+// the f they end on (for the dew point, and to the last bit for the checks).
+template <bool HENRY_IN_QUARTIC>
+void noted_factor_passes(const Quartic& c, double s, double henry0, double kHp, double tolerance,
+                         detail::EnhancementPasses& changes)
+{
+    const auto ln_factor = [&](double u) {
+        double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
+        if constexpr (!HENRY_IN_QUARTIC)
+            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
+        return lnf;
+    };
+    double lnf_old = ln_factor(s);
+    double f_old = 1.0;
+    double f = next_factor(1.0, lnf_old, lnf_old);
+    int passes = 1;
+    double change = 0.0;
+    double change_before = INFINITY;
+    for (;; ++passes) {
+        change = std::fabs(f - f_old);
+        if (!(change > tolerance) || passes == ENHANC_PASS_LIMIT)
+            break;
+        change_before = change;
+        f_old = f;
+        const double lnf = ln_factor(f * s);
+        f = next_factor(f_old, lnf - lnf_old, lnf);
+        lnf_old = lnf;
+    }
+    changes.passes = passes;
+    changes.last_change = change;
+    changes.change_before = change_before;
+    changes.factor = f;
+}
+
 // The enhancement-factor iteration at t over ice or over liquid water (the
 // caller's phase), with PHYCON and VIRDAT at t (the caller reaches them):
-// detail::enhance, and the body of ENHANC, which takes it in line.
+// detail::enhance, and the body of ENHANC, which takes it in line. With NOTE
+// the passes are noted in *changes (its t and p left to the caller); without
+// it changes may be null.
+template <bool NOTE = false>
 [[gnu::always_inline]] inline detail::Enhanced enhanced(double t, double p, double ps, bool ice,
-                                                        const PhyCon& constants, const VirDat& virials)
+                                                        const PhyCon& constants, const VirDat& virials,
+                                                        detail::EnhancementPasses* changes = nullptr,
+                                                        double tolerance = F_TOLERANCE)
 {
     using detail::Enhanced;
     const double T = t + 273.15;
@@ -266,8 +307,18 @@ double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool
     const double s = ps / p;  // u at f = 1
     bool converged = false;
     const Quartic c{c0, c1, c2, c3, c4};
-    const double f = henry_in_quartic ? factor_passes<true>(c, s, henry0, kHp, converged)
-                                      : factor_passes<false>(c, s, henry0, kHp, converged);
+    double f = 0.0;
+    if constexpr (NOTE) {
+        if (henry_in_quartic)
+            noted_factor_passes<true>(c, s, henry0, kHp, tolerance, *changes);
+        else
+            noted_factor_passes<false>(c, s, henry0, kHp, tolerance, *changes);
+        f = changes->factor;
+        converged = !(changes->last_change > tolerance);
+    } else {
+        f = henry_in_quartic ? factor_passes<true>(c, s, henry0, kHp, converged)
+                             : factor_passes<false>(c, s, henry0, kHp, converged);
+    }
     const double x = (p - f * ps) / p;
 
     Enhanced e;
@@ -285,6 +336,17 @@ namespace detail {
 Enhanced enhance(double t, double p, double ps, bool ice)
 {
     return enhanced(t, p, ps, ice, PHYCON, VIRDAT);
+}
+
+}  // namespace detail
+
+namespace detail {
+
+double converged_enhancement_factor(double t, double p, double ps, bool ice)
+{
+    EnhancementPasses changes;
+    enhanced<true>(t, p, ps, ice, PHYCON, VIRDAT, &changes, 0.0);
+    return changes.factor;
 }
 
 }  // namespace detail
@@ -339,5 +401,55 @@ void ENHANC(double t, double& tcopy, double p, double ps, double& xas, double& x
     if (warned)
         warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", ws);
 }
+
+namespace detail {
+
+// ENHANC's body, noting the passes of the composition (a second copy, so
+// that ENHANC itself carries nothing for them).
+NotedEnhancement enhanc_noting_passes(double t, double p, double ps)
+{
+    detail::FormulationMemo& memo = kept(detail::FORMULATION_MEMO);
+    const PhyCon& constants = kept(PHYCON);
+    const VirDat& virials = kept(VIRDAT);
+    ++FORMULATION_CALLS.ENHANC;
+    NotedEnhancement n;
+    if (ps == p)
+        return n;
+
+    const detail::Arguments args{t, p, ps};
+    const auto slot = memo.enhanc.slot_of(t);
+    if (const detail::EnhancementResult* r = slot.find(args, constants, virials)) {
+        // The passes are not kept with the composition: iterated again, so
+        // that what the caller makes of them does not turn on the memo.
+        ++memo.enhanc_reused;
+        enhanced<true>(t, p, ps, !above_freezing_point(t, p), constants, virials, &n.passes);
+        n.passes.t = t;
+        n.passes.p = p;
+        n.tcopy = t;
+        n.xas = r->xas;
+        n.xws = r->xws;
+        n.ws = r->ws;
+        if (r->warned)
+            warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", n.ws);
+        return n;
+    }
+
+    n.tcopy = t;
+    const detail::Enhanced e = enhanced<true>(t, p, ps, !above_freezing_point(t, p), constants, virials, &n.passes);
+    n.passes.t = t;
+    n.passes.p = p;
+    n.xas = e.xas;
+    n.xws = e.xws;
+    n.ws = e.ws;
+
+    const bool warned = !e.converged || !std::isfinite(e.ws) || !std::isfinite(e.xas);
+    detail::EnhancementResult& r = slot.claim(args, constants, virials);
+    r = {e.xas, e.xws, e.ws, warned};
+    if (warned)
+        warn("ENHANC", "*** ENHANC FAILED TO CONVERGE. ***", n.ws);
+    return n;
+}
+
+}  // namespace detail
 
 }  // namespace nimbaris::engine
