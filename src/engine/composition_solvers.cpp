@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
+#include "engine/moist_air_terms.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -54,6 +55,7 @@ constexpr double IDEAL_STEP_XW = 0.5;
 
 using detail::DRY_AIR_GAS_CONSTANT;
 using detail::MOLAR_MASS_RATIO;
+using detail::moist_air::MoistAirAtTemperature;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
 // The iteration compares only v or h; the entropy (five logarithms) is formed
@@ -68,22 +70,22 @@ struct Trial {
     detail::MoistAirPoint point{};
 };
 
-Trial trial_at(double T, double P, double xw)
+Trial trial_at(MoistAirAtTemperature& air, double xw)
 {
     Trial tr;
     tr.xw = xw;
     tr.xa = 1.0 - xw;
     tr.W = PHYCON.EPSMW * xw / (1.0 - xw);
-    tr.point = detail::moist_air_volume_enthalpy(T, P, tr.xa, tr.xw);
+    tr.point = air.volume_enthalpy(tr.xa, tr.xw);
     tr.v = tr.point.v;
     tr.h = tr.point.h;
     return tr;
 }
 
 // The trial with its entropy; the shared blocks still belong to T.
-Trial with_entropy(Trial tr)
+Trial with_entropy(MoistAirAtTemperature& air, Trial tr)
 {
-    tr.s = detail::moist_air_entropy(tr.point);
+    tr.s = air.entropy(tr.point);
     return tr;
 }
 
@@ -146,16 +148,18 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
 {
     double ps = 0.0;  // not needed: the call sets the shared blocks for T
     VIRCOE(T, P, ps);
-    if (xw > HIGHEST_FIRST_XW && matched(trial_at(T, P, HIGHEST_FIRST_XW)) >= target)
+    // Every trial is at T: MSTAIR's terms of T and P are found once.
+    MoistAirAtTemperature air(T, P);
+    if (xw > HIGHEST_FIRST_XW && matched(trial_at(air, HIGHEST_FIRST_XW)) >= target)
         xw = HIGHEST_FIRST_XW;
     const double rounding = ROUNDING * scale;
     double previous_xw = NAN, previous_W = NAN, previous_F = NAN;
     bool ideal_step = false;  // the step before was taken on w_slope
     for (int n = 0;;) {
-        result = trial_at(T, P, xw);
+        result = trial_at(air, xw);
         const double F = matched(result) - target;
         if (std::fabs(F) <= XW_RESOLUTION * std::fabs(xw) * slope_size(result) + rounding) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             return;
         }
 
@@ -183,7 +187,7 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         } else {
             const double d = detail::probe_step(
                 xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
-            D = (matched(trial_at(T, P, xw + d)) - matched(trial_at(T, P, xw - d))) / (2.0 * d);
+            D = (matched(trial_at(air, xw + d)) - matched(trial_at(air, xw - d))) / (2.0 * d);
         }
         previous_xw = xw;
         previous_W = result.W;
@@ -191,13 +195,13 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
 
         const double correction = step_in_w ? 0.0 : F / D;
         if (!std::isfinite(correction)) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             warn(routine, warning, xw);
             return;
         }
         xw = step_in_w ? next : xw - correction;
         if (++n > STEP_LIMIT) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             warn(routine, warning, xw);
             return;
         }
