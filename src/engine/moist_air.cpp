@@ -142,7 +142,7 @@ double ln_p_ratio(double p)
     return last.ln_p_ratio;
 }
 
-void add_entropy_terms(double t, double p, TemperatureTerms& k)
+[[gnu::always_inline]] inline void add_entropy_terms(double t, double p, TemperatureTerms& k)
 {
     const double T = t + 273.15;
     // ln T serves both ideal-gas entropies.
