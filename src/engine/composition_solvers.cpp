@@ -168,6 +168,8 @@ double enthalpy_slope(const Trial& tr)
 // gives the ideal gases' slope in W (`w_slope`, NaN for none) and xw is at
 // most IDEAL_STEP_XW, a step in W on it, which costs none either (not twice
 // running: a step on it that did not converge is followed by the probes).
+// With FINAL_BY_INTERPOLATION a last secant step of at most FINAL_STEP of W
+// ends it without another evaluation, from the two points of the secant.
 //
 // Decided here, where the method leaves it open: an iterate at xw = 0 (probe
 // step 0) uses the step ZERO_XW_STEP; a slope of 0 or a correction that is not
@@ -215,7 +217,9 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
             W_next = result.W - F * (result.W - previous_W) / (F - previous_F);
         next = W_next / (PHYCON.EPSMW + W_next);
         const bool step_in_w = std::isfinite(next) && std::fabs(next) <= IDEAL_STEP_XW;
-        if (FINAL_BY_INTERPOLATION && secant_in_w && step_in_w && std::fabs(W_next - result.W) <= FINAL_STEP * std::fabs(result.W)
+        // The final step, from the two points of the secant (FINAL_STEP).
+        if (FINAL_BY_INTERPOLATION && secant_in_w && step_in_w
+            && std::fabs(W_next - result.W) <= FINAL_STEP * std::fabs(result.W)
             && std::fabs(result.W - previous_W) <= FINAL_SPAN * std::fabs(result.W) && near_ideal(result, T, P)) {
             Trial last;
             last.xw = next;
@@ -285,7 +289,7 @@ void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, dou
 {
     Trial r;
     solve_composition<false>("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V, xw, r,
-                      [](const Trial& tr) { return tr.v; }, volume_slope, ideal_volume_w_slope(T, P));
+                             [](const Trial& tr) { return tr.v; }, volume_slope, ideal_volume_w_slope(T, P));
     xa = r.xa;
     W = r.W;
     H = r.h;
@@ -307,8 +311,8 @@ void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, dou
 {
     Trial r;
     solve_composition<true>("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
-                      std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
-                      [](const Trial& tr) { return tr.h; }, enthalpy_slope, ideal_enthalpy_w_slope(T));
+                            std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
+                            [](const Trial& tr) { return tr.h; }, enthalpy_slope, ideal_enthalpy_w_slope(T));
     xa = r.xa;
     W = r.W;
     V = r.v;
@@ -334,9 +338,9 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
 {
     Trial r;
     solve_composition<true>("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
-                      std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
-                      [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope,
-                      ideal_enthalpy_w_slope(T) - hw);
+                            std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
+                            [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope,
+                            ideal_enthalpy_w_slope(T) - hw);
     xa = r.xa;
     W = r.W;
     H = r.h;
