@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/formulation_parts.h"
+#include "engine/moist_air_terms.h"
 #include "engine/solver_support.h"
 
 namespace nimbaris::engine {
@@ -47,6 +48,28 @@ constexpr double ROUNDING = 1e-14;
 // on a share of h alone trace humidity near 0 °C (G within 1 kJ/kg of 0)
 // asked for more than the rounding allows and HFUNIT ended with its warning.
 constexpr double ENTHALPY_SCALE = 1000.0;
+// The last step of a converging iteration, on the secant in W, may end it
+// without another MSTAIR evaluation: a step of at most FINAL_STEP of W, on a
+// secant over at most FINAL_SPAN of W, from air near the ideal gas (see
+// near_ideal). The point it reaches has the W the step gives, as ever; its
+// v, h and molar volume are interpolated (linearly in W) from the secant's
+// two evaluated points, and only its entropy is evaluated. Linear
+// interpolation leaves at most ½·|f''|·|W - W1|·|W - W2| on a property f
+// (W1, W2 the two points): with |W - W1| below 1.01·FINAL_SPAN·W and
+// |W - W2| below FINAL_STEP·W, at most 5e-9·|f''|·W², below 1e-9 of f's
+// change over W, |f'|·W, wherever f bends by less than 0.2 of its slope over
+// W (|f''|·W < 0.2·|f'|). v, h and h - W·hw are straight lines in W but for
+// the mixture's virial terms, which near the ideal gas bend them by some
+// 1e-3 of the slope: the point lies within the iteration's own resolution
+// (XW_RESOLUTION) of MSTAIR's at its W. Measured over every state of the
+// tests that takes this step (-100 to 200 °C, up to 5 MPa), the two differ
+// by at most 3.5e-12 of v, 2.2e-11 of h and 1.9e-11 of s, and the
+// interpolated h by at most 0.03 of the iteration's tolerance on it. (Dense
+// or vapour-laden air, whose volume departs from the ideal gas's by far
+// more, bends them enough to leave 1e-6 of v.) The volume iteration (VFNITR)
+// mostly converges at its second point and does not use it.
+constexpr double FINAL_STEP = 1e-6;
+constexpr double FINAL_SPAN = 1e-2;
 // The highest xw at which a step may take the ideal gases' slope in W: near
 // the boiling point (xw towards 1) the real gas departs from the ideal one
 // far more, and the probes serve as before.
@@ -54,6 +77,7 @@ constexpr double IDEAL_STEP_XW = 0.5;
 
 using detail::DRY_AIR_GAS_CONSTANT;
 using detail::MOLAR_MASS_RATIO;
+using detail::moist_air::MoistAirAtTemperature;
 
 // One trial composition and the moist-air properties MSTAIR gives for it.
 // The iteration compares only v or h; the entropy (five logarithms) is formed
@@ -68,22 +92,22 @@ struct Trial {
     detail::MoistAirPoint point{};
 };
 
-Trial trial_at(double T, double P, double xw)
+Trial trial_at(MoistAirAtTemperature& air, double xw)
 {
     Trial tr;
     tr.xw = xw;
     tr.xa = 1.0 - xw;
     tr.W = PHYCON.EPSMW * xw / (1.0 - xw);
-    tr.point = detail::moist_air_volume_enthalpy(T, P, tr.xa, tr.xw);
+    tr.point = air.volume_enthalpy(tr.xa, tr.xw);
     tr.v = tr.point.v;
     tr.h = tr.point.h;
     return tr;
 }
 
 // The trial with its entropy; the shared blocks still belong to T.
-Trial with_entropy(Trial tr)
+Trial with_entropy(MoistAirAtTemperature& air, Trial tr)
 {
-    tr.s = detail::moist_air_entropy(tr.point);
+    tr.s = air.entropy(tr.point);
     return tr;
 }
 
@@ -101,6 +125,15 @@ double ideal_volume_w_slope(double T, double P)
 }
 double ideal_enthalpy_w_slope(double T) { return 2501.0 + 1.86 * T; }
 
+// Whether the trial's volume lies within NEAR_IDEAL of the ideal gases' (as
+// in the dry-bulb iterations): air, not the dense or vapour-laden states
+// where the virial series bends v and h far more (or finds no gas volume).
+bool near_ideal(const Trial& tr, double T, double P)
+{
+    const double v_ideal = DRY_AIR_GAS_CONSTANT * (T + 273.15) * (1.0 + tr.W / MOLAR_MASS_RATIO) / P;
+    return std::fabs(tr.v / v_ideal - 1.0) < detail::NEAR_IDEAL;
+}
+
 // The sizes of dv/dxw and dh/dxw (also of d(h - W·hw)/dxw, hw being at most
 // a sixth of the latent heat) of ideal gases: v grows with 1 / (1 - xw), h
 // with W = EPSMW·xw / (1 - xw) by about the latent heat.
@@ -115,7 +148,8 @@ double enthalpy_slope(const Trial& tr)
 // property compared with `target` (v, h or h - W·hw), of the size `scale`;
 // `slope_size(trial)` the size of its slope dF/dxw there, as the ideal gas
 // has it (only its order of magnitude matters).
-// On return `result` holds the outputs: those of the converged point, or
+// On return `result` holds the outputs: those of the converged point (with
+// FINAL_BY_INTERPOLATION possibly the final step's, see FINAL_STEP), or
 // after the step limit those of the last current point while xw is the 21st
 // step.
 //
@@ -134,28 +168,34 @@ double enthalpy_slope(const Trial& tr)
 // gives the ideal gases' slope in W (`w_slope`, NaN for none) and xw is at
 // most IDEAL_STEP_XW, a step in W on it, which costs none either (not twice
 // running: a step on it that did not converge is followed by the probes).
+// With FINAL_BY_INTERPOLATION a last secant step of at most FINAL_STEP of W
+// ends it without another evaluation, from the two points of the secant.
 //
 // Decided here, where the method leaves it open: an iterate at xw = 0 (probe
 // step 0) uses the step ZERO_XW_STEP; a slope of 0 or a correction that is not
 // a finite number ends the iteration with the routine's warning at the current
 // point (its own xw and outputs).
-template <class Matched>
+template <bool FINAL_BY_INTERPOLATION, class Matched>
 void solve_composition(std::string_view routine, std::string_view warning, double T, double P,
                        double target, double scale, double& xw, Trial& result, Matched matched,
                        double (*slope_size)(const Trial&), double w_slope)
 {
     double ps = 0.0;  // not needed: the call sets the shared blocks for T
     VIRCOE(T, P, ps);
-    if (xw > HIGHEST_FIRST_XW && matched(trial_at(T, P, HIGHEST_FIRST_XW)) >= target)
+    // Every trial is at T: MSTAIR's terms of T and P are found once.
+    MoistAirAtTemperature air(T, P);
+    if (xw > HIGHEST_FIRST_XW && matched(trial_at(air, HIGHEST_FIRST_XW)) >= target)
         xw = HIGHEST_FIRST_XW;
     const double rounding = ROUNDING * scale;
     double previous_xw = NAN, previous_W = NAN, previous_F = NAN;
+    // The point before's v, h and molar volume, for the final step.
+    double previous_v = NAN, previous_h = NAN, previous_vm = NAN;
     bool ideal_step = false;  // the step before was taken on w_slope
     for (int n = 0;;) {
-        result = trial_at(T, P, xw);
+        result = trial_at(air, xw);
         const double F = matched(result) - target;
         if (std::fabs(F) <= XW_RESOLUTION * std::fabs(xw) * slope_size(result) + rounding) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             return;
         }
 
@@ -170,12 +210,37 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         const bool in_w = std::isfinite(w_slope) && w_slope > 0.0 && std::fabs(xw) <= IDEAL_STEP_XW;
         double W_next = NAN;
         const bool on_w_slope = in_w && !converging && !ideal_step;
+        const bool secant_in_w = !on_w_slope && in_w && converging && previous_W != result.W;
         if (on_w_slope)
             W_next = result.W - F / w_slope;
-        else if (in_w && converging && previous_W != result.W)
+        else if (secant_in_w)
             W_next = result.W - F * (result.W - previous_W) / (F - previous_F);
         next = W_next / (PHYCON.EPSMW + W_next);
         const bool step_in_w = std::isfinite(next) && std::fabs(next) <= IDEAL_STEP_XW;
+        // The final step, from the two points of the secant (FINAL_STEP).
+        if (FINAL_BY_INTERPOLATION && secant_in_w && step_in_w
+            && std::fabs(W_next - result.W) <= FINAL_STEP * std::fabs(result.W)
+            && std::fabs(result.W - previous_W) <= FINAL_SPAN * std::fabs(result.W) && near_ideal(result, T, P)) {
+            Trial last;
+            last.xw = next;
+            last.xa = 1.0 - next;
+            last.W = PHYCON.EPSMW * next / (1.0 - next);
+            const double u = (last.W - result.W) / (result.W - previous_W);
+            last.v = result.v + u * (result.v - previous_v);
+            last.h = result.h + u * (result.h - previous_h);
+            last.point = result.point;
+            last.point.xa = last.xa;
+            last.point.xw = last.xw;
+            last.point.vm = result.point.vm + u * (result.point.vm - previous_vm);
+            last.point.v = last.v;
+            last.point.h = last.h;
+            const double F_last = matched(last) - target;
+            if (std::fabs(F_last) <= XW_RESOLUTION * std::fabs(last.xw) * slope_size(last) + rounding) {
+                xw = last.xw;
+                result = with_entropy(air, last);
+                return;
+            }
+        }
         ideal_step = on_w_slope && step_in_w;
         if (step_in_w) {
         } else if (converging) {
@@ -183,21 +248,24 @@ void solve_composition(std::string_view routine, std::string_view warning, doubl
         } else {
             const double d = detail::probe_step(
                 xw, detail::probe_step_at_least(0.001 * xw, SMALLEST_XW_STEP), ZERO_XW_STEP);
-            D = (matched(trial_at(T, P, xw + d)) - matched(trial_at(T, P, xw - d))) / (2.0 * d);
+            D = (matched(trial_at(air, xw + d)) - matched(trial_at(air, xw - d))) / (2.0 * d);
         }
         previous_xw = xw;
         previous_W = result.W;
         previous_F = F;
+        previous_v = result.v;
+        previous_h = result.h;
+        previous_vm = result.point.vm;
 
         const double correction = step_in_w ? 0.0 : F / D;
         if (!std::isfinite(correction)) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             warn(routine, warning, xw);
             return;
         }
         xw = step_in_w ? next : xw - correction;
         if (++n > STEP_LIMIT) {
-            result = with_entropy(result);
+            result = with_entropy(air, result);
             warn(routine, warning, xw);
             return;
         }
@@ -220,8 +288,8 @@ void VFNITR(double T, double P, double V, double& xa, double& xw, double& W, dou
             double& S)
 {
     Trial r;
-    solve_composition("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V, xw, r,
-                      [](const Trial& tr) { return tr.v; }, volume_slope, ideal_volume_w_slope(T, P));
+    solve_composition<false>("VFNITR", "*** VFNITR FAILED TO CONVERGE. ***", T, P, V, V, xw, r,
+                             [](const Trial& tr) { return tr.v; }, volume_slope, ideal_volume_w_slope(T, P));
     xa = r.xa;
     W = r.W;
     H = r.h;
@@ -242,9 +310,9 @@ void HFN2IT(double T, double P, double H, double& xa, double& xw, double& W, dou
             double& S)
 {
     Trial r;
-    solve_composition("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
-                      std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
-                      [](const Trial& tr) { return tr.h; }, enthalpy_slope, ideal_enthalpy_w_slope(T));
+    solve_composition<true>("HFN2IT", "*** HFN2IT FAILED TO CONVERGE. ***", T, P, H,
+                            std::fmax(std::fabs(H), ENTHALPY_SCALE), xw, r,
+                            [](const Trial& tr) { return tr.h; }, enthalpy_slope, ideal_enthalpy_w_slope(T));
     xa = r.xa;
     W = r.W;
     V = r.v;
@@ -269,10 +337,10 @@ void HFUNIT(double T, double P, double G, double hw, double& xa, double& xw, dou
             double& H, double& S, double& V)
 {
     Trial r;
-    solve_composition("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
-                      std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
-                      [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope,
-                      ideal_enthalpy_w_slope(T) - hw);
+    solve_composition<true>("HFUNIT", "*** HFUNIT FAILED TO CONVERGE. ***", T, P, G,
+                            std::fmax(std::fabs(G), ENTHALPY_SCALE), xw, r,
+                            [hw](const Trial& tr) { return tr.h - tr.W * hw; }, enthalpy_slope,
+                            ideal_enthalpy_w_slope(T) - hw);
     xa = r.xa;
     W = r.W;
     H = r.h;

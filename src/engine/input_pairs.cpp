@@ -223,15 +223,17 @@ void TDBTWB(double TDB, double P, double TWB, double& TDP, double& PSATWB, doubl
         return;
     }
     // G = hs* - Ws*·hw is the wet-bulb balance of dry air (w = 0) at TWB,
-    // HWHSWS's hs - (ws - 0)·hc bit for bit: from its memo where the checks
-    // before the solve have balanced this wet bulb already. Of NBSWAT only
-    // the water's enthalpy and the pure phase's saturation pressure, which
-    // replaces the capped one (the same values, without the entropies and
-    // the vapour's properties).
-    double G = 0.0;
-    HWHSWS(TWB, 0.0, P, G, PSATWB);
-    CondensedPhase water;
-    detail::condensed_phase(TWB, detail::liquid_phase(TWB, P) ? 2 : 1, water.ps, water.hc);
+    // HWHSWS's hs - (ws - 0)·hc bit for bit, formed here from the saturated
+    // air just found: HWHSWS would take VIRCOE and ENHANC at TWB again (from
+    // the memo) and form hc once more for this routine. Of NBSWAT only the
+    // water's enthalpy and the pure phase's saturation pressure, which
+    // replaces the capped one (the same values, without the entropies and the
+    // vapour's properties); of MSTAIR only the saturated air's enthalpy.
+    // The blocks are left at TWB, as HWHSWS leaves them.
+    const CondensedPhase water = condensed_phase(TWB, P);
+    PSATWB = water.ps;
+    const double hs_star = detail::moist_air_enthalpy(TWB, P, at_twb.xas, at_twb.xws);
+    const double G = hs_star - at_twb.Ws * water.hc;
 
     double xw = at_tdb.hot ? at_twb.xws : ideal_gas_wet_bulb_xw(TDB, TWB, at_twb.Ws, water.hc);
     double xa = 0.0;

@@ -59,7 +59,9 @@ constexpr double SW_REF = 63.31449;
 // temperature for every trial, form them once (formulation_memo.h). The
 // terms only MSTAIR's other outputs need are formed only when asked for: the
 // wet-bulb balance needs the moist-air enthalpy alone.
-struct TemperatureTerms {
+}  // namespace
+
+struct detail::moist_air::TemperatureTerms {
     // Temperature derivatives of the virial coefficients, per K.
     double dBaa, dCaa, dBww, dCww, dBaw, dCaaw, dCaww;
     // Dry air alone: molar volume (cm³/mol), how its iteration ended, and
@@ -73,6 +75,8 @@ struct TemperatureTerms {
     bool entropy_terms, dry_air_values;
     double Sa0, Sw0, ln_p_ratio, ha, sa;
 };
+
+namespace {
 
 // The terms at t and p with e1734 = exp(1734.29/T) and e3645 = exp(3645.09/T),
 // the two exponentials of B'ww and C'ww (1734.29, the exponent constant of
@@ -138,7 +142,7 @@ double ln_p_ratio(double p)
     return last.ln_p_ratio;
 }
 
-void add_entropy_terms(double t, double p, TemperatureTerms& k)
+[[gnu::always_inline]] inline void add_entropy_terms(double t, double p, TemperatureTerms& k)
 {
     const double T = t + 273.15;
     // ln T serves both ideal-gas entropies.
@@ -321,6 +325,31 @@ namespace {
     return h;
 }
 
+// MSTAIR's volume and enthalpy from the temperature terms at t, with the
+// warnings MSTAIR would send.
+[[gnu::always_inline]] inline MoistAirPoint volume_enthalpy_with_terms(double t, double p, double xa, double xw,
+                                                                       const TemperatureTerms& k)
+{
+    const double T = t + 273.15;
+    const MixtureVirial m = mixture_virial(xa, xw, k);
+    MoistAirPoint pt{t, p, xa, xw, 0.0, 0.0, 0.0};
+    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, pt.vm);
+    pt.v = specific_volume(pt.vm, xa);
+    pt.h = per_dry_air(mixture_enthalpy(T, xa, xw, k, m, pt.vm), xa);
+
+    report(mixture, pt.v);
+    report(k.dry_air, k.va);
+    return pt;
+}
+
+// MSTAIR's entropy at pt from the temperature terms there, with their
+// entropy terms.
+[[gnu::always_inline]] inline double entropy_with_terms(const MoistAirPoint& pt, const TemperatureTerms& k)
+{
+    const MixtureVirial m = mixture_virial(pt.xa, pt.xw, k);
+    return mixture_entropy(pt.t + 273.15, pt.p, pt.xa, pt.xw, k, m, pt.vm);
+}
+
 }  // namespace
 
 // The moist-air enthalpy h of MSTAIR alone (the wet-bulb balance needs no
@@ -362,32 +391,54 @@ double moist_air_enthalpy_of_its_own(double t, double p, double xa, double xw)
 MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw)
 {
     ++FORMULATION_CALLS.MSTAIR;
-    const double T = t + 273.15;
     const Arguments args{t, p, 0.0};
     TemperatureTerms* k = TERMS_MEMO.find(args);
     if (k)
         ++FORMULATION_MEMO.mstair_reused;
     else
         k = &TERMS_MEMO.store(args, temperature_terms(t, p));
-    const MixtureVirial m = mixture_virial(xa, xw, *k);
-    MoistAirPoint pt{t, p, xa, xw, 0.0, 0.0, 0.0};
-    const VolumeOutcome mixture = molar_volume(PHYCON.RGAS * T / p, m.Bm, m.Cm, pt.vm);
-    pt.v = specific_volume(pt.vm, xa);
-    pt.h = per_dry_air(mixture_enthalpy(T, xa, xw, *k, m, pt.vm), xa);
-
-    report(mixture, pt.v);
-    report(k->dry_air, k->va);
-    return pt;
+    return volume_enthalpy_with_terms(t, p, xa, xw, *k);
 }
 
 // The entropy MSTAIR gives at that point. Needs PHYCON and VIRDAT for pt.t;
 // sends nothing and counts as no call (it is the rest of the call above).
 double moist_air_entropy(const MoistAirPoint& pt)
 {
-    const TemperatureTerms& k = entropy_terms_at(pt.t, pt.p, false);
-    const MixtureVirial m = mixture_virial(pt.xa, pt.xw, k);
-    return mixture_entropy(pt.t + 273.15, pt.p, pt.xa, pt.xw, k, m, pt.vm);
+    return entropy_with_terms(pt, entropy_terms_at(pt.t, pt.p, false));
 }
+
+namespace moist_air {
+
+MoistAirAtTemperature::MoistAirAtTemperature(double t, double p) : t_(t), p_(p)
+{
+    const Arguments args{t, p, 0.0};
+    k_ = TERMS_MEMO.find(args);
+    formed_ = k_ == nullptr;
+    if (formed_)
+        k_ = &TERMS_MEMO.store(args, temperature_terms(t, p));
+}
+
+MoistAirPoint MoistAirAtTemperature::volume_enthalpy(double xa, double xw)
+{
+    ++FORMULATION_CALLS.MSTAIR;
+    // Counted as moist_air_volume_enthalpy counts them: every trial but the
+    // one the terms were formed for takes them from the memo.
+    if (formed_)
+        formed_ = false;
+    else
+        ++FORMULATION_MEMO.mstair_reused;
+    return volume_enthalpy_with_terms(t_, p_, xa, xw, *k_);
+}
+
+double MoistAirAtTemperature::entropy(const MoistAirPoint& pt)
+{
+    ++FORMULATION_MEMO.mstair_reused;
+    if (!k_->entropy_terms)
+        add_entropy_terms(t_, p_, *k_);
+    return entropy_with_terms(pt, *k_);
+}
+
+}  // namespace moist_air
 
 }  // namespace detail
 

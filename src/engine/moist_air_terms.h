@@ -1,7 +1,8 @@
 // The pieces of MSTAIR that the heat capacity needs as well: the temperature
 // derivatives of the virial coefficients as the formulation lists them, the
 // ideal-gas molar enthalpies, and the molar-volume iteration with its
-// warnings (moist_air.cpp, heat_capacity.cpp). Internal to the engine.
+// warnings (moist_air.cpp, heat_capacity.cpp); and MSTAIR at one temperature
+// for trial after trial of the composition iterations. Internal to the engine.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/formulation_parts.h"
 
 namespace nimbaris::engine::detail::moist_air {
 
@@ -125,5 +127,31 @@ inline double specific_volume(double vm, double xa)
 {
     return xa >= TRACE ? 0.001 * vm / (PHYCON.AMASS * xa) : 0.001 * vm;
 }
+
+// What MSTAIR forms from the temperature and pressure alone (moist_air.cpp).
+struct TemperatureTerms;
+
+// MSTAIR's volume, enthalpy and entropy at one temperature and pressure for
+// one composition after another, as the composition iterations try them:
+// moist_air_volume_enthalpy and moist_air_entropy, the same values bit for
+// bit, with the temperature terms looked up (or formed and kept) once for
+// all the trials instead of once for each. Needs VIRCOE for t just before,
+// and PHYCON and VIRDAT left as it set them while the trials last; nothing
+// else may evaluate MSTAIR in between (the terms stay in the memo's slot).
+class MoistAirAtTemperature {
+public:
+    MoistAirAtTemperature(double t, double p);
+
+    // moist_air_volume_enthalpy(t, p, xa, xw): counts as an MSTAIR call and
+    // sends its warnings.
+    MoistAirPoint volume_enthalpy(double xa, double xw);
+    // moist_air_entropy(pt) for a point this gave.
+    double entropy(const MoistAirPoint& pt);
+
+private:
+    double t_, p_;
+    TemperatureTerms* k_;
+    bool formed_;  // the terms were formed for this object, not found
+};
 
 }  // namespace nimbaris::engine::detail::moist_air

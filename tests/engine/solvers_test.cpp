@@ -490,5 +490,61 @@ TEST(CompositionIterations, HumidityRatioResolvedRelativeToItself)
     }
 }
 
+// The volume, enthalpy and entropy the composition iterations return are
+// MSTAIR's at the humidity ratio they return, to within what that humidity
+// ratio's own resolution (1e-9 of W) moves them: also where the last step
+// takes v and h from the two points before it instead of evaluating MSTAIR
+// (air near the ideal gas, each routine started as its input pair starts
+// it), and in dense air, where it evaluates. A step interpolated the wrong
+// way, or from the wrong points, leaves some 1e-8 of v and h.
+TEST(CompositionIterations, OutputsAreThoseOfTheHumidityRatioReturned)
+{
+    struct Case {
+        const char* what;
+        double tdb, twb, P;
+    };
+    const Case cases[] = {
+        {"room air", 25.0, 18.0, P0},
+        {"warm and humid", 40.0, 35.0, P0},
+        {"cold, ice wet bulb", -5.0, -7.0, P0},
+        {"hot and dry", 90.0, 35.0, P0},
+        {"compressed", 30.0, 20.0, 1e6},
+        {"dense and hot", 150.0, 120.0, 5e6},
+        {"thin air", 10.0, 2.0, 20000.0},
+    };
+    // The property's change over 1e-10 of W, at most; floors for values near 0.
+    const auto close = [](double got, double want, double floor) {
+        return std::fabs(got - want) <= 1e-10 * std::fmax(std::fabs(want), floor);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WarningCapture warnings;
+        double tdp = 0, psatwb = 0, psat = 0, W = 0, phi = 0, v = 0, h = 0, s = 0;
+        TDBTWB(c.tdb, c.P, c.twb, tdp, psatwb, psat, W, phi, v, h, s);
+        double twb = 0, tdp3 = 0, psatwb3 = 0, psat3 = 0, phi3 = 0, W3 = 0, v3 = 0, s3 = 0;
+        TDBENT(c.tdb, c.P, h, twb, tdp3, psatwb3, psat3, phi3, W3, v3, s3);
+        ASSERT_TRUE(warnings.warnings.empty());
+
+        // TDBENT's enthalpy is the one given, which its W matches to the
+        // iteration's tolerance only.
+        struct Result {
+            const char* routine;
+            double W, v, h, s;
+            bool h_found;
+        };
+        for (const Result& r : {Result{"TDBTWB", W, v, h, s, true}, Result{"TDBENT", W3, v3, h, s3, false}}) {
+            const double xw = r.W / (PHYCON.EPSMW + r.W);
+            double ps = 0, va = 0, vas = 0, vm = 0, ha = 0, has = 0, hm = 0, sa = 0, sas = 0, sm = 0;
+            VIRCOE(c.tdb, c.P, ps);
+            MSTAIR(c.tdb, c.P, 1.0 - xw, xw, va, vas, vm, ha, has, hm, sa, sas, sm);
+            EXPECT_TRUE(close(r.v, vm, 0.0)) << r.routine << ": v " << r.v << " against " << vm;
+            if (r.h_found) {
+                EXPECT_TRUE(close(r.h, hm, 1.0)) << r.routine << ": h " << r.h << " against " << hm;
+            }
+            EXPECT_TRUE(close(r.s, sm, 0.01)) << r.routine << ": s " << r.s << " against " << sm;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nimbaris::engine
