@@ -8,19 +8,32 @@ humidity.
 Target: the module within 10 % of the value API per state on one core, and
 scaling over cores as the batch does.
 
+The value API is timed two ways. "array" is the same work as the module's
+call: the same million states in one pass, every outcome kept in memory the
+pass allocates (value_api_bench's ValueApiArray), as the module writes every
+result into arrays it allocates; the target's ratio is the module's time
+over this one. "10,000" is the value API's own benchmark (ValueApiAtmospheric):
+the 10,000 states over and over, each outcome dropped at once, so that
+nothing leaves the caches and no new memory is touched. A million results
+need about 200 MB the kernel has to hand over page by page, which a loop that
+keeps nothing never pays: some 0.1 to 0.2 us per state of system time,
+whatever computes the states.
+
     /usr/bin/python3 bench/python_throughput.py [BUILD_DIR] [--pairs 2,9|all] [--states N] [--core N]
-                                                [--instructions]
+                                                [--turns N] [--instructions]
 
 BUILD_DIR (default build/bench) is an optimised build with benchmarks
 (cmake --preset bench). Run it with the interpreter the module was built
 for (CMake's Python3_EXECUTABLE, /usr/bin/python3 on Debian). One core means
 core N (default: the first this process may use), for the value API's
-benchmark as for the module, each timed in processor time (the time the
-process ran, not the time it waited for a core). The two take turns, three
-times, and each figure is the best of its turns, so that a change of load
-on the machine meets both. The module's time is the call alone (its arrays
-are made beforehand). The scaling is in wall-clock time; the batch's
-includes reading and writing its CSV.
+benchmarks as for the module, each timed in processor time (the time the
+process ran, user and system, not the time it waited for a core). They take
+turns, three times (--turns), and each figure is the best of its turns, so that a
+change of load on the machine meets all of them. The module's time is the
+call alone: its input arrays are made beforehand and its results freed after
+the clock is read, as the array benchmark frees its outcomes outside its
+timing. The scaling is in wall-clock time; the batch's includes reading and
+writing its CSV.
 --instructions adds the instructions per state of each, counted by
 callgrind over the 10,000 states once (Debian: valgrind): the same however
 loaded the machine is.
@@ -65,15 +78,29 @@ def atmospheric(np, nimbaris):
     return {name: {k: given[k] for k in name.split("_")} for name in PAIRS}
 
 
-def value_api(build, core, pair):
-    """us per state of the value API for PAIR (1 to 10) on CORE."""
+def benchmark_us(build, core, name, per=1, env=None):
+    """us per state of value_api_bench's benchmark NAME on CORE, whose
+    iterations each compute PER states."""
     out = subprocess.run(
         ["taskset", "-c", str(core), str(build / "bench" / "value_api_bench"),
-         f"--benchmark_filter=ValueApiAtmospheric/pair:{pair}$", "--benchmark_format=json"],
-        check=True, capture_output=True, text=True).stdout
-    times = [b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+         f"--benchmark_filter={name}", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True, env=env).stdout
+    times = [b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]] / per
              for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
     return min(times)
+
+
+def value_api(build, core, pair):
+    """us per state of the value API for PAIR (1 to 10) on CORE, over its
+    10,000 states again and again, each outcome dropped."""
+    return benchmark_us(build, core, f"ValueApiAtmospheric/pair:{pair}$")
+
+
+def value_api_array(build, core, pair, n):
+    """us per state of the value API for PAIR on CORE over the N states in
+    one pass, every outcome kept."""
+    return benchmark_us(build, core, f"ValueApiArray/pair:{pair}/", n,
+                        dict(os.environ, NIMBARIS_BENCH_STATES=str(n)))
 
 
 def collected(command, function):
@@ -107,6 +134,7 @@ def main():
     ap.add_argument("--states", type=int, default=1_000_000)
     ap.add_argument("--core", type=int, default=cores[0])
     ap.add_argument("--instructions", action="store_true")
+    ap.add_argument("--turns", type=int, default=REPEAT, help=f"turns per pair on one core (default {REPEAT})")
     args = ap.parse_args()
     build = pathlib.Path(args.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -118,18 +146,22 @@ def main():
     inputs = atmospheric(np, nimbaris)
     print(f"nimbaris {nimbaris.__version__}, {len(cores)} cores, load {os.getloadavg()[0]:.1f}; "
           f"one core = cpu {args.core}; {n:,} states")
-    print(f"\nper state on one core{'':17}value API     Python   Python / value API")
+    print(f"\nus per state on one core{'':9}value API: array  10,000   Python   "
+          f"Python / value API: array  10,000")
     for pair in pairs:
         arrays = {k: np.resize(a, n) for k, a in inputs[PAIRS[pair - 1]].items()}
-        api, module = [], []
-        for _ in range(REPEAT):
+        api, api_array, module = [], [], []
+        for _ in range(args.turns):
             api.append(value_api(build, args.core, pair))
+            api_array.append(value_api_array(build, args.core, pair, n))
             os.sched_setaffinity(0, {args.core})
             start = time.process_time()  # processor time, as the value API's benchmark gives
-            nimbaris.state(**arrays, p=101325.0, threads=1)
+            results = nimbaris.state(**arrays, p=101325.0, threads=1)
             module.append((time.process_time() - start) / n * 1e6)
+            del results
             os.sched_setaffinity(0, cores)
-        line = f"  {pair:2} {PAIRS[pair - 1]:<32}{min(api):7.2f} us {min(module):7.2f} us {min(module) / min(api):10.3f}"
+        line = (f"  {pair:2} {PAIRS[pair - 1]:<27}{min(api_array):7.2f} {min(api):7.2f} {min(module):8.2f}"
+                f"{min(module) / min(api_array):22.3f} {min(module) / min(api):7.3f}")
         if args.instructions:
             i_api, i_module = instructions(build, np, pair, inputs[PAIRS[pair - 1]])
             line += f"   instructions {i_api:8,.0f} {i_module:8,.0f} {i_module / i_api:7.3f}"

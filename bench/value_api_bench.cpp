@@ -3,6 +3,7 @@
 // each input pair at ordinary room air and across a grid of states.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "atmospheric_states.h"
@@ -54,6 +55,34 @@ void BM_ValueApiAtmospheric(benchmark::State& state)
     run_states(state, pair, bench::atmospheric_inputs(pair));
 }
 
+// The Python module's yardstick (bench/python_throughput.py): the same work
+// as an array call of the module, the 10,000 atmospheric states repeated to an
+// array of a million (NIMBARIS_BENCH_STATES states when it is set), every
+// outcome kept in memory the call allocates, as the module keeps every
+// result; each iteration one pass over the array (the outcomes freed outside
+// the timing, as the module's results are freed after its call).
+void BM_ValueApiArray(benchmark::State& state)
+{
+    const auto pair = static_cast<InputPair>(state.range(0));
+    const char* asked = std::getenv("NIMBARIS_BENCH_STATES");
+    const std::size_t n = asked ? std::strtoull(asked, nullptr, 10) : 1000000;
+    const std::vector<Inputs> atmospheric = bench::atmospheric_inputs(pair);
+    std::vector<Inputs> inputs(n);
+    for (std::size_t i = 0; i < n; ++i)
+        inputs[i] = atmospheric[i % atmospheric.size()];
+    for (auto _ : state) {
+        std::vector<Outcome> outcomes;
+        outcomes.reserve(n);
+        for (const Inputs& in : inputs)
+            outcomes.push_back(state_from(pair, in.first, in.second, in.p));
+        benchmark::DoNotOptimize(outcomes.data());
+        state.PauseTiming();
+        outcomes = {};
+        state.ResumeTiming();
+    }
+    state.counters["states"] = static_cast<double>(n);
+}
+
 // The yardstick: the same 10,000 states by dry bulb and wet bulb through the
 // ideal-gas closed form, which has no iteration and no enhancement factor.
 void BM_IdealGasClosedFormAtmospheric(benchmark::State& state)
@@ -72,6 +101,7 @@ BENCHMARK(BM_ValueApiRoomAir)->DenseRange(1, 10)->ArgName("pair");
 BENCHMARK(BM_ValueApiGrid)->DenseRange(1, 10)->ArgName("pair");
 BENCHMARK(BM_ValueApiAtmospheric)->DenseRange(1, 10)->ArgName("pair");
 BENCHMARK(BM_IdealGasClosedFormAtmospheric);
+BENCHMARK(BM_ValueApiArray)->DenseRange(1, 10)->ArgName("pair")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

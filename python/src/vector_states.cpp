@@ -123,56 +123,68 @@ void append(std::string& to, const std::string& text)
     to += text;
 }
 
-}  // namespace
+// A state of no numbers (every field NaN).
+const State NO_STATE{};
 
-ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
+// The member of State each field is.
+constexpr double State::*FIELD_MEMBERS[FIELD_COUNT] = {
+    &State::tdb, &State::twb,    &State::tdp, &State::w,   &State::phi, &State::v,  &State::h,  &State::s,
+    &State::psat, &State::psatwb, &State::p,   &State::rho, &State::q,   &State::pv, &State::mu, &State::cp};
+
+// Element I of a job by elevation: refused, without numbers, with the
+// elevation's records in MESSAGE when it is out of its range.
+Outcome outcome_at_elevation(const StateJob& job, std::size_t i, std::string& message)
+{
+    const ValueResult pz = pressure_at_elevation(job.third[i]);
+    if (!pz) {
+        // The batch program's records of it, on one line.
+        for (const std::string& line : pz.refusal.lines)
+            append(message, std::string(platform::trimmed(line)));
+        return Outcome{};
+    }
+    return state_from(job.pair, job.first[i], job.second[i], *pz);
+}
+
+// The value API's outcome for element I, MESSAGE emptied or holding the
+// elevation's records. Each return makes the outcome in the caller's place,
+// without a copy of it.
+[[gnu::always_inline]] inline Outcome element_outcome(const StateJob& job, std::size_t i, std::string& message)
 {
     message.clear();
-    auto refuse = [&] {
-        std::fill(fields, fields + FIELD_COUNT, NaN);
-        return ElementStatus::refused;
-    };
+    if (job.elevation)
+        return outcome_at_elevation(job, i, message);
+    return state_from(job.pair, job.first[i], job.second[i], job.third[i]);
+}
 
-    double p = job.third[i];
-    if (job.elevation) {
-        const ValueResult pz = pressure_at_elevation(p);
-        if (!pz) {
-            // The batch program's records of it, on one line.
-            for (const std::string& line : pz.refusal.lines)
-                append(message, std::string(platform::trimmed(line)));
-            return refuse();
-        }
-        p = *pz;
-    }
-
-    const Outcome o = state_from(job.pair, job.first[i], job.second[i], p);
+// The warnings of the outcome after MESSAGE, or its refusal followed by them
+// (a refusal of the elevation has its records there already).
+void add_warnings_or_refusal(const Outcome& o, std::string& message)
+{
     for (const Warning& w : o.warnings)
         append(message, w.message);
-    if (o.status == Status::refused) {
+    if (o.status == Status::refused && !o.refusal.message.empty()) {
         std::string warned = std::move(message);
         message = o.refusal.message;
         if (!warned.empty())
             append(message, warned);
-        return refuse();
     }
+}
 
-    const State& s = o.state;
-    fields[TDB] = s.tdb;
-    fields[TWB] = s.twb;
-    fields[TDP] = s.tdp;
-    fields[W] = s.w;
-    fields[PHI] = s.phi;
-    fields[V] = s.v;
-    fields[H] = s.h;
-    fields[S] = s.s;
-    fields[PSAT] = s.psat;
-    fields[PSATWB] = s.psatwb;
-    fields[P] = s.p;
-    fields[RHO] = s.rho;
-    fields[Q] = s.q;
-    fields[PV] = s.pv;
-    fields[MU] = s.mu;
-    fields[CP] = s.cp;
+// The same, tested in line: most outcomes have neither.
+[[gnu::always_inline]] inline void add_message(const Outcome& o, std::string& message)
+{
+    if (!o.warnings.empty() || o.status == Status::refused) [[unlikely]]
+        add_warnings_or_refusal(o, message);
+}
+
+}  // namespace
+
+ElementStatus state_element(const StateJob& job, std::size_t i, double* fields, std::string& message)
+{
+    const Outcome o = element_outcome(job, i, message);
+    add_message(o, message);
+    for (int f = 0; f < FIELD_COUNT; ++f)
+        fields[f] = o.status == Status::refused ? NaN : o.state.*FIELD_MEMBERS[f];
     return o.status;
 }
 
@@ -183,23 +195,24 @@ std::vector<std::pair<std::size_t, std::string>> compute_states(const StateJob& 
     std::vector<std::vector<std::pair<std::size_t, std::string>>> messages(workers_for(job.n, threads));
     const bool packed = out.field_stride == sizeof(double);  // an array of its own per field
     parallel_for(job.n, threads, stop, [&](std::size_t begin, std::size_t end, unsigned worker) {
-        double fields[FIELD_COUNT];
         std::string message;
         for (std::size_t i = begin; i < end; ++i) {
-            const ElementStatus st = state_element(job, i, fields, message);
+            const Outcome o = element_outcome(job, i, message);
+            add_message(o, message);
+            const ElementStatus st = o.status;
             // A solver that gave up leaves a state no one should plot or
             // average: in an array it is NaN like a refusal, and its status
             // and message say why (a single state is returned with a Python
-            // warning instead).
-            if (st == ElementStatus::warning)
-                std::fill(fields, fields + FIELD_COUNT, NaN);
+            // warning instead). Each field goes from the outcome straight to
+            // its output.
+            const State& s = st == ElementStatus::warning || st == ElementStatus::refused ? NO_STATE : o.state;
             if (packed) {
                 for (int f = 0; f < FIELD_COUNT; ++f)
-                    reinterpret_cast<double*>(out.field[f])[i] = fields[f];
+                    reinterpret_cast<double*>(out.field[f])[i] = s.*FIELD_MEMBERS[f];
             } else {
                 // memcpy: a record's doubles need not lie on 8-byte boundaries.
                 for (int f = 0; f < FIELD_COUNT; ++f)
-                    std::memcpy(out.field[f] + i * out.field_stride, &fields[f], sizeof(double));
+                    std::memcpy(out.field[f] + i * out.field_stride, &(s.*FIELD_MEMBERS[f]), sizeof(double));
             }
             std::memcpy(out.status + i * out.status_stride, STATUS_TEXTS[static_cast<int>(st)].text,
                         sizeof(StatusText));

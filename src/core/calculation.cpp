@@ -28,7 +28,6 @@ namespace {
 using engine::PropertySet;
 using engine::solve_state;
 using engine::POFELEV;
-using engine::PHYCON;
 
 // °C, well above the solvers' temperature tolerances.
 constexpr double ORDER_TOLERANCE = 0.05;

@@ -26,7 +26,6 @@ namespace nimbaris::core {
 namespace {
 
 using engine::DEW_POINT_FLOOR;
-using engine::PHYCON;
 using platform::fixed;
 
 constexpr double ABSOLUTE_ZERO = -273.15;  // °C

@@ -12,8 +12,6 @@ namespace nimbaris::core {
 
 namespace {
 
-using engine::PHYCON;
-
 // Below this mole fraction of dry air MSTAIR gives molar values, not values
 // per kg of dry air (moist_air.cpp): no density or heat capacity from them.
 constexpr double TRACE = 1e-07;

@@ -24,7 +24,6 @@ namespace {
 
 using platform::fitted;
 using platform::fixed;
-using engine::PHYCON;
 using engine::set_warning_sink;
 using engine::SolverWarning;
 using engine::WarningSink;

@@ -12,11 +12,11 @@
 // some other temperature. The engine writes nothing to the console: solver
 // warnings go to the warning sink below.
 //
-// Threads: every engine record (PHYCON, VIRDAT, FORMULATION_CALLS and the
-// warning sink) is per thread, so independent calculations may run on
-// several threads at once. Each thread starts with its own zeroed records and
-// no warning sink; a sink installed on one thread sees only that thread's
-// warnings.
+// Threads: every engine record (PHYCON, VIRDAT, FORMULATION_CALLS, the
+// formulation memo and the warning sink) is per thread, so independent
+// calculations may run on several threads at once. Each thread starts with
+// its own zeroed records and no warning sink; a sink installed on one thread
+// sees only that thread's warnings.
 #pragma once
 
 #include <cstring>
@@ -50,9 +50,6 @@ struct VirDat {
     double CWWP;  // 1/Pa²       water-vapour C' of the pressure series
 };
 
-extern thread_local constinit PhyCon PHYCON;
-extern thread_local constinit VirDat VIRDAT;
-
 // Diagnostics for the benchmarks: how often each formulation routine has been
 // entered since start-up (or since a caller last reset the record). Each
 // counter is incremented on entry, before any early return (a result taken
@@ -64,15 +61,64 @@ struct FormulationCalls {
     long MSTAIR = 0;
 };
 
-extern thread_local constinit FormulationCalls FORMULATION_CALLS;
+// ---------------------------------------------------------------- per-thread records
+
+// Every per-thread record of the engine lives in one record per thread,
+// allocated on the thread's first reach and freed when the thread ends
+// (formulation_memo.h holds the rest of it, thread_records.cpp makes it).
+// The thread finds it through one pointer of its own, the only per-thread
+// variable the engine reaches as it calculates. That pointer is kept in the
+// static per-thread block (the initial-exec model): eight bytes, which a
+// shared object loaded at run time (the Python module) can have, whereas the
+// records themselves (about 13 KB) would go to a block of their own, reached
+// by a call into the dynamic linker (__tls_get_addr) every time. So each
+// reach is a load from the thread pointer and a test, in a shared object as
+// in a program.
+namespace detail {
+
+// The head of the thread's record: the blocks every routine may read.
+struct ThreadBlocks {
+    PhyCon phycon{};
+    VirDat virdat{};
+    FormulationCalls calls{};
+};
+
+#if defined(__EMSCRIPTEN__)
+#define NIMBARIS_STATIC_TLS
+#else
+#define NIMBARIS_STATIC_TLS [[gnu::tls_model("initial-exec")]]
+#endif
+// The calling thread's record; null until its first reach.
+extern thread_local constinit ThreadBlocks* THREAD_RECORD NIMBARIS_STATIC_TLS;
+
+// Makes the calling thread's record (zeroed blocks, an empty memo, no
+// warning sink) and returns it. Out of line: once per thread.
+[[gnu::cold, gnu::noinline]] ThreadBlocks& new_thread_record();
+
+[[gnu::always_inline]] inline ThreadBlocks& thread_blocks()
+{
+    ThreadBlocks* record = THREAD_RECORD;
+    if (record == nullptr) [[unlikely]]
+        return new_thread_record();
+    return *record;
+}
+
+}  // namespace detail
+
+// The calling thread's blocks by their names, as errno names the calling
+// thread's error number: each name stands for that member of the thread's
+// record, so that it is read, assigned and has its address taken as a
+// variable is.
+#define PHYCON (::nimbaris::engine::detail::thread_blocks().phycon)
+#define VIRDAT (::nimbaris::engine::detail::thread_blocks().virdat)
+#define FORMULATION_CALLS (::nimbaris::engine::detail::thread_blocks().calls)
 
 // A per-thread record (the ones above, the formulation memo and the other
 // per-thread records of the engine), reached once by a routine that uses it
-// across calls. In a shared object each reach of a per-thread record is a
-// call into the dynamic linker, and the compiler reaches the record again
-// after every call the routine makes rather than keep its address; the empty
-// asm statement hides where the address came from, so the routine keeps it
-// in a register instead. In a program the reach is one instruction either way.
+// across calls. The compiler would reach it again after every call the
+// routine makes (a call may change the thread's pointer to its record)
+// rather than keep its address; the empty asm statement hides where the
+// address came from, so the routine keeps it in a register instead.
 template <class Record>
 [[gnu::always_inline]] inline Record& kept(Record& record) noexcept
 {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/engine.h"
 
@@ -239,10 +240,54 @@ struct FormulationMemo {
     long hwhsws_reused = 0;
 };
 
-// Warnings sent by the engine on this thread so far, so that a routine can
-// tell whether an evaluation warned (warnings.cpp).
-extern thread_local constinit long WARNINGS_SENT;
+// ---------------------------------------------------------------- the thread's record
 
-extern thread_local constinit FormulationMemo FORMULATION_MEMO;
+// The last ln ps formed by one phase's equation, at T (saturated_water.cpp).
+// Before the first, T = 0 with the -infinity both equations give there.
+struct LastLnPs {
+    double T = 0.0;
+    double ln_ps = -std::numeric_limits<double>::infinity();
+};
+
+// The freezing point of the last pressure asked for (phase_boundary.cpp);
+// before the first, a pressure no one asks for.
+struct LastFreezingPoint {
+    double p = -1.0;
+    double t = 0.0;
+};
+
+// The records of moist_air.cpp (the temperature terms of its last calls),
+// a part of their own, made with the thread's record.
+struct MoistAirRecords;
+struct FreeMoistAirRecords {
+    void operator()(MoistAirRecords* records) const noexcept;
+};
+std::unique_ptr<MoistAirRecords, FreeMoistAirRecords> new_moist_air_records();
+
+// Everything the engine keeps per thread (engine.h): the blocks, then the
+// rest.
+struct ThreadRecord : ThreadBlocks {
+    FormulationMemo memo;
+    // Warnings sent by the engine on this thread so far, so that a routine
+    // can tell whether an evaluation warned (warnings.cpp).
+    long warnings_sent = 0;
+    WarningSink sink;
+    LastLnPs liquid_ln_ps, ice_ln_ps;
+    LastFreezingPoint freezing_point;
+    std::unique_ptr<MoistAirRecords, FreeMoistAirRecords> moist_air;
+};
+
+[[gnu::always_inline]] inline ThreadRecord& thread_record()
+{
+    return static_cast<ThreadRecord&>(thread_blocks());
+}
+
+// The calling thread's memo and warning count by their names, as PHYCON is
+// the thread's block: the functions stand where the names would, so that
+// they read the same with detail:: and without.
+[[gnu::always_inline]] inline FormulationMemo& formulation_memo_of_thread() { return thread_record().memo; }
+[[gnu::always_inline]] inline long& warnings_sent_of_thread() { return thread_record().warnings_sent; }
+#define FORMULATION_MEMO formulation_memo_of_thread()
+#define WARNINGS_SENT warnings_sent_of_thread()
 
 }  // namespace nimbaris::engine::detail

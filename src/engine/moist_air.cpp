@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "engine/constants.h"
 #include "engine/engine.h"
@@ -132,11 +133,36 @@ struct PressureLog {
     bool valid = false;
     double p = 0.0, ln_p_ratio = 0.0;
 };
-thread_local constinit PressureLog LAST_PRESSURE_LOG{};
+
+}  // namespace
+
+// The records of this file in the thread's record (formulation_memo.h): the
+// pressure's logarithm and the terms of the last MSTAIR calls, with the
+// inputs they were formed from.
+struct detail::MoistAirRecords {
+    PressureLog last_pressure_log;
+    detail::RecentResults<TemperatureTerms, true, detail::RECENT> terms_memo;
+};
+
+std::unique_ptr<detail::MoistAirRecords, detail::FreeMoistAirRecords> detail::new_moist_air_records()
+{
+    return std::unique_ptr<MoistAirRecords, FreeMoistAirRecords>(new MoistAirRecords{});
+}
+
+void detail::FreeMoistAirRecords::operator()(MoistAirRecords* records) const noexcept { delete records; }
+
+namespace {
+
+[[gnu::always_inline]] inline detail::MoistAirRecords& moist_air_records() { return *detail::thread_record().moist_air; }
+
+[[gnu::always_inline]] inline detail::RecentResults<TemperatureTerms, true, detail::RECENT>& terms_memo()
+{
+    return moist_air_records().terms_memo;
+}
 
 double ln_p_ratio(double p)
 {
-    PressureLog& last = LAST_PRESSURE_LOG;
+    PressureLog& last = moist_air_records().last_pressure_log;
     if (!last.valid || !detail::same(p, last.p))
         last = {true, p, std::log(p / P0)};
     return last.ln_p_ratio;
@@ -174,20 +200,17 @@ void add_dry_air_values(double t, double p, TemperatureTerms& k)
     k.dry_air_values = true;
 }
 
-// The terms of the last MSTAIR calls, with the inputs they were formed from.
-thread_local constinit detail::RecentResults<TemperatureTerms, true, detail::RECENT> TERMS_MEMO{};
-
 // The temperature terms at t and p with the entropy terms, and with the
 // dry-air values when asked for: those of the last MSTAIR call when it had
 // exactly the same inputs, otherwise formed now and kept.
 const TemperatureTerms& entropy_terms_at(double t, double p, bool with_dry_air_values)
 {
     const detail::Arguments args{t, p, 0.0};
-    TemperatureTerms* k = TERMS_MEMO.find(args);
+    TemperatureTerms* k = terms_memo().find(args);
     if (k)
         ++detail::FORMULATION_MEMO.mstair_reused;
     else
-        k = &TERMS_MEMO.store(args, temperature_terms(t, p));
+        k = &terms_memo().store(args, temperature_terms(t, p));
     if (!k->entropy_terms)
         add_entropy_terms(t, p, *k);
     if (with_dry_air_values && !k->dry_air_values)
@@ -363,7 +386,7 @@ double moist_air_enthalpy(double t, double p, double xa, double xw)
     // The wet-bulb solver calls this at a new temperature every time: the
     // terms are taken from the memo when they are there, but not kept.
     TemperatureTerms formed;
-    const TemperatureTerms* found = TERMS_MEMO.find({t, p, 0.0});
+    const TemperatureTerms* found = terms_memo().find({t, p, 0.0});
     if (found)
         ++FORMULATION_MEMO.mstair_reused;
     else
@@ -392,11 +415,11 @@ MoistAirPoint moist_air_volume_enthalpy(double t, double p, double xa, double xw
 {
     ++FORMULATION_CALLS.MSTAIR;
     const Arguments args{t, p, 0.0};
-    TemperatureTerms* k = TERMS_MEMO.find(args);
+    TemperatureTerms* k = terms_memo().find(args);
     if (k)
         ++FORMULATION_MEMO.mstair_reused;
     else
-        k = &TERMS_MEMO.store(args, temperature_terms(t, p));
+        k = &terms_memo().store(args, temperature_terms(t, p));
     return volume_enthalpy_with_terms(t, p, xa, xw, *k);
 }
 
@@ -412,10 +435,10 @@ namespace moist_air {
 MoistAirAtTemperature::MoistAirAtTemperature(double t, double p) : t_(t), p_(p)
 {
     const Arguments args{t, p, 0.0};
-    k_ = TERMS_MEMO.find(args);
+    k_ = terms_memo().find(args);
     formed_ = k_ == nullptr;
     if (formed_)
-        k_ = &TERMS_MEMO.store(args, temperature_terms(t, p));
+        k_ = &terms_memo().store(args, temperature_terms(t, p));
 }
 
 MoistAirPoint MoistAirAtTemperature::volume_enthalpy(double xa, double xw)

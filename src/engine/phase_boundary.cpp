@@ -21,6 +21,7 @@
 
 #include "engine/constants.h"
 #include "engine/engine.h"
+#include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 #include "engine/saturation_pressure.h"
 
@@ -36,12 +37,9 @@ constexpr double ICE_POINT = 0.0;
 using detail::TRIPLE_POINT_C;
 constexpr int STEP_LIMIT = 10;
 
-// The freezing point of the last pressure asked for on this thread.
-struct LastFreezingPoint {
-    double p = -1.0;
-    double t = ICE_POINT;
-};
-thread_local constinit LastFreezingPoint LAST{};
+// The freezing point of the last pressure asked for on this thread, kept in
+// the thread's record (formulation_memo.h).
+detail::LastFreezingPoint& last_freezing_point() { return detail::thread_record().freezing_point; }
 
 // ln(ws over liquid water / ws over ice) at t: 0 at the freezing point.
 // Leaves PHYCON and VIRDAT as they were.
@@ -129,7 +127,7 @@ double solve_freezing_point(double p)
 
 namespace detail {
 
-bool freezing_point_at_hand(double p) { return p == LAST.p || !std::isfinite(p); }
+bool freezing_point_at_hand(double p) { return p == last_freezing_point().p || !std::isfinite(p); }
 
 double freezing_point_estimate(double p) { return p >= FITTED_FROM && std::isfinite(p) ? first_estimate(p) : freezing_point(p); }
 
@@ -143,11 +141,12 @@ double freezing_point(double p)
     // switches at the triple point.
     if (!std::isfinite(p))
         return TRIPLE_POINT_C;
-    if (p != LAST.p) {
-        LAST.t = solve_freezing_point(p);
-        LAST.p = p;
+    detail::LastFreezingPoint& last = last_freezing_point();
+    if (p != last.p) {
+        last.t = solve_freezing_point(p);
+        last.p = p;
     }
-    return LAST.t;
+    return last.t;
 }
 
 }  // namespace nimbaris::engine

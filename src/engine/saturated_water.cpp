@@ -183,12 +183,9 @@ namespace {
 // the atmospheric benchmark, most of the ln ps it asks for). ln ps is a
 // function of T alone, so the value kept is the value the equation gives, to
 // the last bit. Before the first, T = 0 with the -infinity both equations
-// give there (their T⁻¹ and ln T terms).
-struct LastLnPs {
-    double T, ln_ps;
-};
-thread_local constinit LastLnPs LAST_LIQUID_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
-thread_local constinit LastLnPs LAST_ICE_LN_PS{0.0, -std::numeric_limits<double>::infinity()};
+// give there (their T⁻¹ and ln T terms). Both are kept in the thread's record
+// (formulation_memo.h).
+using detail::LastLnPs;
 
 // One phase's equation ln ps(T, ln T).
 using LnPsEquation = double (*)(double T, double lnT);
@@ -219,13 +216,19 @@ using LnPsEquation = double (*)(double T, double lnT);
 
 namespace detail {
 
-double liquid_ln_ps(double T) { return kept_ln_ps(LAST_LIQUID_LN_PS, liquid_ln_ps, T); }
+double liquid_ln_ps(double T) { return kept_ln_ps(thread_record().liquid_ln_ps, liquid_ln_ps, T); }
 
-double ice_ln_ps(double T) { return kept_ln_ps(LAST_ICE_LN_PS, ice_ln_ps, T); }
+double ice_ln_ps(double T) { return kept_ln_ps(thread_record().ice_ln_ps, ice_ln_ps, T); }
 
-double liquid_saturation_pressure(double T) { return pressure_keeping_ln_ps(LAST_LIQUID_LN_PS, liquid_ln_ps, T); }
+double liquid_saturation_pressure(double T)
+{
+    return pressure_keeping_ln_ps(thread_record().liquid_ln_ps, liquid_ln_ps, T);
+}
 
-double ice_saturation_pressure(double T) { return pressure_keeping_ln_ps(LAST_ICE_LN_PS, ice_ln_ps, T); }
+double ice_saturation_pressure(double T)
+{
+    return pressure_keeping_ln_ps(thread_record().ice_ln_ps, ice_ln_ps, T);
+}
 
 double liquid_ln_ps_slope(double T)
 {

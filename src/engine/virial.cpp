@@ -18,15 +18,6 @@
 
 namespace nimbaris::engine {
 
-// One copy per thread (see engine.h).
-thread_local constinit PhyCon PHYCON{};
-thread_local constinit VirDat VIRDAT{};
-thread_local constinit FormulationCalls FORMULATION_CALLS{};
-
-namespace detail {
-thread_local constinit FormulationMemo FORMULATION_MEMO{};
-}  // namespace detail
-
 namespace {
 
 using detail::horner;
@@ -71,11 +62,12 @@ namespace detail {
 
 void set_engine_constants()
 {
-    PHYCON.DSCALE = 1.0;
-    PHYCON.AMASS = AIR_MOLAR_MASS;
-    PHYCON.WMASS = WATER_MOLAR_MASS;
-    PHYCON.EPSMW = PHYCON.WMASS / PHYCON.AMASS;
-    PHYCON.RGAS = GAS_CONSTANT;
+    PhyCon& c = PHYCON;
+    c.DSCALE = 1.0;
+    c.AMASS = AIR_MOLAR_MASS;
+    c.WMASS = WATER_MOLAR_MASS;
+    c.EPSMW = c.WMASS / c.AMASS;
+    c.RGAS = GAS_CONSTANT;
 }
 
 void virial_coefficients(double T, VirDat& v, double& e1734, double& e3645) { coefficients_at(T, v, e1734, e3645); }

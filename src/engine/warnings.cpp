@@ -8,15 +8,9 @@
 
 namespace nimbaris::engine {
 
-namespace detail {
-thread_local constinit long WARNINGS_SENT = 0;
-}  // namespace detail
-
 namespace {
 // Per thread: a worker's warnings reach the sink that worker installed.
-thread_local constinit WarningSink sink_of_this_thread;
-
-WarningSink& installed_sink() { return sink_of_this_thread; }
+WarningSink& installed_sink() { return detail::thread_record().sink; }
 }  // namespace
 
 WarningSink set_warning_sink(WarningSink sink) noexcept
