@@ -126,6 +126,17 @@ struct Quartic {
     double c0, c1, c2, c3, c4;
 };
 
+// ln f of a pass at the vapour's mole fraction u: the quartic, and with
+// HENRY_IN_QUARTIC false the dissolved air's log ln(h0 + kH·p·u) beside it.
+template <bool HENRY_IN_QUARTIC>
+[[gnu::always_inline]] inline double pass_ln_factor(const Quartic& c, double henry0, double kHp, double u)
+{
+    double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
+    if constexpr (!HENRY_IN_QUARTIC)
+        lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
+    return lnf;
+}
+
 // The passes of the iteration from f = 1, u = s = ps/p, until f moves by no
 // more than F_TOLERANCE (converged) or the pass limit is reached; returns the
 // last f. With HENRY_IN_QUARTIC the dissolved air's log is in the quartic
@@ -134,12 +145,7 @@ struct Quartic {
 template <bool HENRY_IN_QUARTIC>
 double factor_passes(const Quartic& c, double s, double henry0, double kHp, bool& converged)
 {
-    const auto ln_factor = [&](double u) {
-        double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
-        if constexpr (!HENRY_IN_QUARTIC)
-            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
-        return lnf;
-    };
+    const auto ln_factor = [&](double u) { return pass_ln_factor<HENRY_IN_QUARTIC>(c, henry0, kHp, u); };
     // The first pass, from f = 1 (ln f = 0) at u = s.
     double lnf_old = ln_factor(s);
     double f_old = 1.0;
@@ -168,12 +174,7 @@ template <bool HENRY_IN_QUARTIC>
 void noted_factor_passes(const Quartic& c, double s, double henry0, double kHp, double tolerance,
                          detail::EnhancementPasses& changes)
 {
-    const auto ln_factor = [&](double u) {
-        double lnf = c.c0 + u * (c.c1 + u * (c.c2 + u * (c.c3 + u * c.c4)));
-        if constexpr (!HENRY_IN_QUARTIC)
-            lnf += henry_log(henry0 + kHp * u, kHp * (1.0 - u));
-        return lnf;
-    };
+    const auto ln_factor = [&](double u) { return pass_ln_factor<HENRY_IN_QUARTIC>(c, henry0, kHp, u); };
     double lnf_old = ln_factor(s);
     double f_old = 1.0;
     double f = next_factor(1.0, lnf_old, lnf_old);
