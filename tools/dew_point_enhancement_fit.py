@@ -31,24 +31,17 @@ import numpy as np
 DEGREES = [(-1, 7), (0, 7), (1, 5), (2, 2)]  # (power of p, degree in τ)
 
 
-def basis(t, P):
+def basis(t, P, slope=False):
+    """The fit's terms at t and P, or with slope their derivatives in t (1/K)."""
     tau = t / 60.0
     p = P / 101325.0
     cols = []
     for power, degree in DEGREES:
         for k in range(degree + 1):
-            cols.append(p**power * tau**k)
-    return np.array(cols).T
-
-
-def slope_basis(t, P):
-    """The basis's derivatives in t (1/K)."""
-    tau = t / 60.0
-    p = P / 101325.0
-    cols = []
-    for power, degree in DEGREES:
-        for k in range(degree + 1):
-            cols.append(p**power * k * tau ** max(k - 1, 0) / 60.0)
+            if slope:
+                cols.append(p**power * k * tau ** max(k - 1, 0) / 60.0)
+            else:
+                cols.append(p**power * tau**k)
     return np.array(cols).T
 
 
@@ -72,7 +65,7 @@ def main():
             print(f"{phase}: {len(t)} points, t {t.min():.2f} to {t.max():.2f} °C")
             print("  coefficients:", ", ".join(f"{x:.12g}" for x in c))
             print(f"  fit: largest departure {np.abs(r).max():.3g}, rms {np.sqrt(np.mean(r * r)):.3g}")
-            ds = slope_basis(t, P) @ c - slope
+            ds = basis(t, P, slope=True) @ c - slope
             print(f"  largest |d ln f/dt| {np.abs(slope).max():.3g} 1/K, the fitted slope within {np.abs(ds).max():.3g}")
             print(f"  passes {int(passes.min())} to {int(passes.max())}, "
                   f"largest ratio of the last two changes {(last / before).max():.3g}")

@@ -37,19 +37,6 @@ double stop_noise(double t, double P, detail::EnhancementPasses& passes)
     return std::log(e.passes.factor) - std::log(detail::converged_enhancement_factor(t, P, ps, ice));
 }
 
-double converged_ln_f(double t, double P, bool liquid)
-{
-    double ps = 0.0;
-    VIRCOE(t, P, ps);
-    if (detail::liquid_phase(t, P) != liquid) {
-        // The other side of the freezing point: the saturation pressure of
-        // the fitted phase, extrapolated a hair (the slope's probe only).
-        const double T = t + 273.15;
-        ps = liquid ? detail::liquid_saturation_pressure(T) : detail::ice_saturation_pressure(T);
-    }
-    return std::log(detail::converged_enhancement_factor(t, P, ps, !liquid));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +62,9 @@ int main(int argc, char** argv)
             const double f = detail::converged_enhancement_factor(t, P, ps, !liquid);
             const double g = std::log(f);
             const double h = 1e-3;
-            const double slope = (converged_ln_f(t + h, P, liquid) - converged_ln_f(t - h, P, liquid)) / (2.0 * h);
+            const double slope = (detail::converged_saturation_ln_f(t + h, P, liquid)
+                                  - detail::converged_saturation_ln_f(t - h, P, liquid))
+                                 / (2.0 * h);
             const double u = f * ps / P;
             const double dt = 1e-4;
             detail::EnhancementPasses below, above;

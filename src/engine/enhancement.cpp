@@ -15,6 +15,7 @@
 #include "engine/formulation_memo.h"
 #include "engine/formulation_parts.h"
 #include "engine/polynomial.h"
+#include "engine/saturation_pressure.h"
 
 namespace nimbaris::engine {
 
@@ -348,6 +349,17 @@ double converged_enhancement_factor(double t, double p, double ps, bool ice)
     EnhancementPasses changes;
     enhanced<true>(t, p, ps, ice, PHYCON, VIRDAT, &changes, 0.0);
     return changes.factor;
+}
+
+double converged_saturation_ln_f(double t, double p, bool liquid)
+{
+    double ps = 0.0;
+    VIRCOE(t, p, ps);
+    if (above_freezing_point(t, p) != liquid) {
+        const double T = t + 273.15;
+        ps = liquid ? liquid_saturation_pressure(T) : ice_saturation_pressure(T);
+    }
+    return std::log(converged_enhancement_factor(t, p, ps, !liquid));
 }
 
 }  // namespace detail

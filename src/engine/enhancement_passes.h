@@ -42,4 +42,11 @@ NotedEnhancement enhanc_noting_passes(double t, double p, double ps);
 // pressure ps of that phase. No memo, count or warning.
 double converged_enhancement_factor(double t, double p, double ps, bool ice);
 
+// ln f of saturated air at t and p over the phase given, iterated as above:
+// with VIRCOE's saturation pressure, or where the phase rule gives the other
+// phase at t, with the given phase's own saturation pressure, extrapolated a
+// hair across the freezing point (for a slope's probe there). Leaves PHYCON
+// and VIRDAT at t.
+double converged_saturation_ln_f(double t, double p, bool liquid);
+
 }  // namespace nimbaris::engine::detail

@@ -45,12 +45,6 @@ double phase_ps(double t, double P, bool liquid)
     return ps;
 }
 
-double converged_ln_f(double t, double P, bool liquid)
-{
-    const double ps = phase_ps(t, P, liquid);
-    return std::log(detail::converged_enhancement_factor(t, P, ps, !liquid));
-}
-
 // ENHANC's ln f minus the converged one at t, with ENHANC's passes there.
 double stop_remainder(double t, double P, bool liquid, detail::EnhancementPasses& passes)
 {
@@ -84,10 +78,12 @@ TEST(DewPointFit, BoundsOfTheShortcutHoldWithTheirMarginOverTheFittedRange)
                 const double t = ph.low + (ph.high - ph.low) * i / STEPS;
                 ASSERT_EQ(detail::liquid_phase(t, P), ph.liquid) << t << " " << P;
                 ASSERT_TRUE(in_fitted_range(t, P, ph.liquid));
-                const double g = converged_ln_f(t, P, ph.liquid);
+                const double g = detail::converged_saturation_ln_f(t, P, ph.liquid);
                 constexpr double h = 1e-3;
                 const double slope =
-                    (converged_ln_f(t + h, P, ph.liquid) - converged_ln_f(t - h, P, ph.liquid)) / (2.0 * h);
+                    (detail::converged_saturation_ln_f(t + h, P, ph.liquid)
+                     - detail::converged_saturation_ln_f(t - h, P, ph.liquid))
+                    / (2.0 * h);
                 largest_slope = std::fmax(largest_slope, std::fabs(slope));
                 const FittedLnF fit = fitted_ln_f(t, P, ph.liquid);
                 largest_departure = std::fmax(largest_departure, std::fabs(fit.g - g));
